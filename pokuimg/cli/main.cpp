@@ -1,0 +1,9 @@
+// pokuimg-cli: batch conversion without windows.
+#include "pokuimg/cli/cli.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return poku::cli::runCli(args, std::cout, std::cerr);
+}

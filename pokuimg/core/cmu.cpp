@@ -1,0 +1,64 @@
+#include "pokuimg/core/cmu.h"
+
+#include "pokuimg/core/sequence.h"
+
+#include <cstring>
+
+namespace poku {
+namespace {
+
+constexpr char kMagic[8] = {'Z', 'R', 'c', 'e', 'm', 'u', '1', '0'};
+// The largest file a header can announce: 255 entries, 255 layers, 255 colours.
+constexpr uint64_t kMaxCmuSize = 12 + 2 * 255 + 4 * 255 + 2 * 255;
+
+void put16(Bytes& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+} // namespace
+
+Bytes encodeCmu(const EmulationDescriptor& d) {
+    Bytes out(kMagic, kMagic + 8);
+    out.push_back(d.steps);
+    out.push_back(d.layercount);
+    out.push_back(d.colorcount);
+    out.push_back(d.mode);
+    for (int i = 0; i < d.steps; ++i) put16(out, d.sequence[i]);
+    for (int i = 0; i < d.layercount; ++i) {
+        put16(out, d.layertable[i].value);
+        put16(out, d.layertable[i].offset);
+    }
+    for (int i = 0; i < d.colorcount; ++i) out.push_back(d.colormask[i]);
+    for (int i = 0; i < d.colorcount; ++i) out.push_back(d.altmask[i]);
+    return out;
+}
+
+Status writeCmu(const std::string& path, const EmulationDescriptor& d) {
+    return saveFileAtomic(path, encodeCmu(d));
+}
+
+Result<CmuContent> decodeCmu(const Bytes& file) {
+    if (file.size() < 12 || std::memcmp(file.data(), kMagic, 8) != 0)
+        return Result<CmuContent>::failure(kInvalidFormat);
+    const size_t steps = file[8], layers = file[9], colors = file[10];
+    if (file.size() < 12 + 2 * steps + 4 * layers + 2 * colors)
+        return Result<CmuContent>::failure(kUnableToRead);
+    CmuContent content;
+    content.mode = file[11] >= 1 ? 1 : 0;
+    // Only 64 entries have room; a file that announces more keeps its first 64.
+    const size_t kept = steps < kMaxSequence ? steps : kMaxSequence;
+    for (size_t i = 0; i < kept; ++i)
+        content.lines.push_back(hex16(static_cast<uint16_t>(file[12 + 2 * i] | file[13 + 2 * i] << 8)));
+    return Result<CmuContent>::of(std::move(content));
+}
+
+Result<CmuContent> readCmu(const std::string& path) {
+    // Anything past the largest announceable content is never looked at.
+    ReadOutcome in = readFilePrefix(path, kMaxCmuSize);
+    if (in.error == ReadError::NotFound) return Result<CmuContent>::failure(kInvalidFormat);
+    if (in.error != ReadError::None) return Result<CmuContent>::failure(kUnableToRead);
+    return decodeCmu(in.bytes);
+}
+
+} // namespace poku

@@ -1,0 +1,35 @@
+// Everything the converter shares between its windows for one run: the settings, the emulation
+// modes, the gamma table and the font and animation link data. The main window owns one.
+#pragma once
+
+#include "pokuimg/core/emulation.h"
+#include "pokuimg/core/gamma.h"
+#include "pokuimg/core/settings.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace poku {
+
+// Font link data: which tile draws each character code from `firstchar` on.
+struct FontLink {
+    uint8_t fontcount = 0; // 0 = none
+    uint8_t firstchar = 0;
+    std::vector<uint8_t> fontdata; // fontcount tile indices
+};
+
+// Animation link data: two bytes per animation entry.
+struct AnimLink {
+    uint16_t animsize = 0; // 0 = none
+    std::vector<uint8_t> animdata;
+};
+
+struct ConverterState {
+    ConversionSettings settings;
+    EmulationModes modes;
+    GammaTable gamma;
+    FontLink font;
+    AnimLink anim;
+};
+
+} // namespace poku

@@ -1,0 +1,50 @@
+// Every modal question the converter's windows ask goes through `Dialogs`, so that tests can
+// answer from a script. `QtDialogs` is the real implementation.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+namespace poku::ui {
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A warning message box (warning icon, one OK button, the application's default title).
+    virtual void warn(QWidget* owner, const QString& text) = 0;
+    // An information message box with a title of its own.
+    virtual void information(QWidget* owner, const QString& title, const QString& text) = 0;
+    // A yes/no question; true for yes.
+    virtual bool ask(QWidget* owner, const QString& title, const QString& text) = 0;
+    // File dialogs; an empty string means cancelled. No extension is added to the name.
+    virtual QString openFile(QWidget* owner, const QString& caption, const QString& filter) = 0;
+    virtual QString saveFile(QWidget* owner, const QString& caption, const QString& filter) = 0;
+    // The colour dialog preset to `initial`; nothing when cancelled.
+    virtual std::optional<QColor> pickColor(QWidget* owner, const QColor& initial) = 0;
+    // A text input dialog; nothing when cancelled.
+    virtual std::optional<QString> askText(QWidget* owner, const QString& caption,
+                                           const QString& prompt, const QString& initial) = 0;
+    // Show a side window modally; returns QDialog::Accepted or QDialog::Rejected.
+    virtual int runModal(QDialog* dialog) = 0;
+};
+
+class QtDialogs : public Dialogs {
+public:
+    void warn(QWidget* owner, const QString& text) override;
+    void information(QWidget* owner, const QString& title, const QString& text) override;
+    bool ask(QWidget* owner, const QString& title, const QString& text) override;
+    QString openFile(QWidget* owner, const QString& caption, const QString& filter) override;
+    QString saveFile(QWidget* owner, const QString& caption, const QString& filter) override;
+    std::optional<QColor> pickColor(QWidget* owner, const QColor& initial) override;
+    std::optional<QString> askText(QWidget* owner, const QString& caption, const QString& prompt,
+                                   const QString& initial) override;
+    int runModal(QDialog* dialog) override;
+};
+
+} // namespace poku::ui
