@@ -1,0 +1,133 @@
+// Sequence processing: lists, descriptors and every refusal.
+#include "pokuimg/core/sequence.h"
+
+#include <gtest/gtest.h>
+
+namespace poku {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(SequenceProcessing, DefaultSequenceInGreyModeGivesSevenColours) {
+    SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 1);
+    ASSERT_TRUE(run.ok()) << run.refusal;
+    EXPECT_EQ(*run.subdivision, (Lines{"[$0000]: Layer #0", "[$0400]: <empty>", "[$0800]: Layer #1",
+                                       "[$0C00]: <empty>", "[$1000]: Layer #2"}));
+    EXPECT_EQ(*run.layervalues, (Lines{"Layer #0: 1", "Layer #1: 3", "Layer #2: 2"}));
+    EXPECT_EQ(*run.colors, (Lines{"0: 111 (7)", "1: 011 (6)", "2: 110 (3)", "3: 010 (2), 101 (5)",
+                                  "4: 001 (4)", "5: 100 (1)", "6: 000 (0)"}));
+    EXPECT_EQ(*run.overview,
+              (Lines{"Colors   : 7", "Continuum: Yes", "----------", "Buffers: 2", "Layers : 3", "Time   : 3",
+                     "---------------", "Buffersize    : 5 KB", "Thereby unused: 2 KB"}));
+    EXPECT_TRUE(run.analysis.processed);
+    EXPECT_EQ(run.analysis.descriptor(), EmulationModes::builtin(4));
+}
+
+TEST(SequenceProcessing, DefaultSequenceInBwMode) {
+    SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 0);
+    ASSERT_TRUE(run.ok());
+    const auto& a = run.analysis;
+    EXPECT_EQ(a.layercount, 2);
+    EXPECT_EQ(a.layertable[0], (LayerInfo{1, 0x0000}));
+    EXPECT_EQ(a.layertable[1], (LayerInfo{2, 0x0800}));
+    EXPECT_EQ(a.colorcount, 4);
+    EXPECT_EQ(a.buffersize, 3);
+    EXPECT_EQ(a.sparesize, 1);
+    EXPECT_TRUE(a.continuum);
+}
+
+TEST(SequenceProcessing, DiscontinuousSpectrumIsReportedNotRefused) {
+    SequenceRun run = processsequence({"$0000", "$0000", "$0000"}, 0);
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.analysis.colorcount, 1);
+    EXPECT_FALSE(run.analysis.continuum);
+    EXPECT_EQ(*run.colors, (Lines{"0: 1 (1)", "1: IMPOSSIBLE!", "2: IMPOSSIBLE!", "3: 0 (0)"}));
+    EXPECT_EQ((*run.overview)[1], "Continuum: !NO!");
+}
+
+TEST(SequenceProcessing, NumberForms) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> value;
+    } cases[] = {
+        {"$F800", 0xF800},  {"$f800", 0xF800},    {"xF800", 0xF800}, {"XF800", 0xF800},
+        {"0xf800", 0xF800}, {"0XF800", 0xF800},   {"-2048", -2048},  {"+1024", 1024},
+        {"   1024", 1024},  {"1024 ", std::nullopt}, {"", std::nullopt}, {"  ", std::nullopt},
+        {"-$400", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt}, {"12a", std::nullopt},
+        {"$FFFFFFFF", 0xFFFFFFFFLL}, {"$100000000", std::nullopt}, {"2147483648", std::nullopt},
+        {"-2147483648", -2147483648LL}, {"\t1024", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseSequenceNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(SequenceProcessing, HexAndNegativeDecimalGiveTheSameEntry) {
+    auto a = processsequence({"$0800", "$F800"}, 0);
+    auto b = processsequence({"2048", "-2048"}, 0);
+    ASSERT_TRUE(a.ok() && b.ok());
+    EXPECT_EQ(a.analysis.descriptor(), b.analysis.descriptor());
+}
+
+TEST(SequenceProcessing, Refusals) {
+    const std::string invalid = "Invalid buffer sequence!";
+    Lines nine;
+    for (int i = 0; i < 8; ++i) nine.push_back("$0400");
+    nine.push_back("$E000"); // slots 1..8, then back to 0: nine slots
+    Lines sixtyFive(65, "$0000");
+    struct Case {
+        Lines lines;
+        int mode;
+        std::string message;
+    } cases[] = {
+        {{"$0400"}, 0, "Invalid buffer sequence, cecksum must be 0!"},
+        {{"$0300"}, 0, "Invalid buffer sequence, sequence values must be multiples of $400!"},
+        {{"$0800 "}, 0, invalid},
+        {{""}, 0, invalid},
+        {{}, 1, invalid},
+        {{"$0800", "oops", "$F800"}, 1, invalid},
+        {nine, 0, "Invalid buffer sequence, too much layers: 9!(8 allowed at most)"},
+        {sixtyFive, 0, invalid},
+    };
+    for (const auto& c : cases) {
+        SequenceRun run = processsequence(c.lines, c.mode);
+        EXPECT_EQ(run.refusal, c.message);
+        EXPECT_FALSE(run.analysis.processed);
+        EXPECT_FALSE(run.colors.has_value());
+    }
+}
+
+TEST(SequenceProcessing, SixtyFourLinesAreParsedAndTheSixtyFifthRefused) {
+    // 64 one-phase steps always weigh 64 in all: they pass parsing and stop at the masks.
+    SequenceRun run = processsequence(Lines(64, "$0000"), 0);
+    EXPECT_EQ(run.refusal, "Invalid buffer sequence, too high color index: 65!(64 allowed at most)");
+    EXPECT_EQ(run.analysis.steps, 64);
+    EXPECT_EQ(processsequence(Lines(65, "$0000"), 0).refusal, "Invalid buffer sequence!");
+}
+
+TEST(SequenceProcessing, TooHighColourIndexNamesTheWeightPlusOne) {
+    // Forty grey steps on the base buffer: two layers of value 40; the mask of both weighs 80.
+    SequenceRun run = processsequence(Lines(40, "$0000"), 1);
+    EXPECT_EQ(run.refusal, "Invalid buffer sequence, too high color index: 81!(64 allowed at most)");
+    // The layer lists were rebuilt before the refusal; the colour lists were not.
+    EXPECT_EQ(*run.layervalues, (Lines{"Layer #0: 40", "Layer #1: 40"}));
+    EXPECT_FALSE(run.colors.has_value());
+    EXPECT_FALSE(run.overview.has_value());
+}
+
+TEST(SequenceProcessing, GreyModeUpperBufferAboveTheTopAddsNoLayer) {
+    // A step at 0xF800 shows slot 62 and would show slot 64 above it; 0xFC00 would show 65.
+    SequenceRun run = processsequence({"$F800", "$0800"}, 1);
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.analysis.layercount, 3); // slots 0, 2 and 62
+    EXPECT_EQ(run.analysis.buffersize, 65);
+    SequenceRun top = processsequence({"$FC00", "$0400"}, 0);
+    ASSERT_TRUE(top.ok());
+    EXPECT_EQ(top.analysis.buffersize, 64);
+}
+
+TEST(SequenceProcessing, HexLinesAreUpperCase) {
+    uint16_t values[] = {0xF800, 0x0400};
+    EXPECT_EQ(sequenceLines(values, 2), (Lines{"$F800", "$0400"}));
+}
+
+} // namespace
+} // namespace poku
