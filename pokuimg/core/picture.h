@@ -1,6 +1,7 @@
 // A 32-bit picture in scan order: words 0x00RRGGBB, top row first, no row padding.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
