@@ -13,24 +13,46 @@
 
 namespace poku {
 
-// The 4 x 4 ordered dither patterns p0 to p15 (pk has k bits set).
+// The 4 x 4 ordered dither patterns p0 to p15 (pk has k bits set); bit 4 * (y mod 4) + (x mod 4)
+// says whether the pixel (x, y) of a tile steps up.
 extern const std::array<uint16_t, 16> kDitherPatterns;
-// Layer mask of each CFX colour index.
+// Layer mask of each CFX colour index (bit i set = the pixel is set in layer i).
 extern const std::array<uint8_t, 4> kCfxLayerMask;
+// The virtual CFX palette (scan order) the mix table is made of.
+extern const std::array<uint32_t, 4> kVirtualCfxPalette;
 
 // One row of the CFX mix table: a scan-order colour and its 2 x 2 pattern of CFX indices.
 struct CfxMix {
     uint32_t color;
     std::array<uint8_t, 4> pattern; // top left, top right, bottom left, bottom right
+    bool operator==(const CfxMix&) const = default;
 };
+// The 34 mixes: pure colours (rows 0 to 3), half-and-half mixes (4 to 9), then the rest. Each
+// colour is the channel-wise mean, rounded down, of its pattern's virtual palette colours.
 const std::array<CfxMix, 34>& cfxMixTable();
+// How many rows of the mix table "RGB CFX" searches at a dithering level: 4, 10 or 34.
+int cfxMixCount(int ditherlevel);
 
-// 58 x |dB| + 122 x |dG| + 75 x |dR| of two scan-order colours.
+// 58 x |dB| + 122 x |dG| + 75 x |dR| of two scan-order colours (0 to 65025).
 int colordistance(uint32_t a, uint32_t b);
 
-// Render `source` into `preview` (same size) with the tile grid rendercols x renderrows.
-// With s.buildimage set, s.imagebuff is rebuilt (s.imagesize bytes); a geometry too large to be
-// built is refused and leaves everything unchanged.
+// The number of luminance levels m of a colour mode and dither mask.
+int renderLevels(int colormode, int dithermask);
+// The luminance level (0 to m - 1) of Y = 64 R + 159 G + 32 B, in extended floating point:
+// d = Y x (1/65025) rounded to a double, then (255 x d) / q truncated, with q = 256 / m a double.
+int luminanceLevel(int Y, int m);
+
+// Refusal texts of render.
+inline constexpr const char* kImageTooLarge = "Image too large!";
+inline constexpr const char* kInvalidGeometry = "Invalid image geometry!";
+inline constexpr const char* kInvalidPictures = "Invalid picture size!";
+inline constexpr const char* kInvalidTileGrid = "Invalid tile grid!";
+inline constexpr const char* kInvalidSettings = "Invalid conversion settings!";
+
+// Render `source` into `preview` (same size) with the tile grid rendercols x renderrows; pixels
+// right of or below the last whole tile keep their preview colour. With s.buildimage set,
+// s.imagebuff is rebuilt (s.imagesize bytes, geometry from calcsize for the same picture and
+// grid). Inconsistent pictures, grids, settings or geometry are refused and change nothing.
 Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma,
               const Picture& source, Picture& preview, int rendercols, int renderrows);
 

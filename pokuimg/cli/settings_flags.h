@@ -1,0 +1,84 @@
+// The SETTINGS flags that `render` and `convert` share: parsed from an argument list, then
+// applied to a ConverterState as the main window's controls would set it, for one picture size.
+#pragma once
+
+#include "pokuimg/core/settings.h"
+#include "pokuimg/core/state.h"
+#include "pokuimg/core/status.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace poku::cli {
+
+// The SETTINGS lines of the usage text.
+extern const char* const kSettingsUsage;
+
+// What calcsize and rendering need besides the state: the tile grid and the three controls.
+struct RenderGrid {
+    int tilecols = 1;
+    int tilerows = 1;
+    GeometryControls controls;
+};
+
+class SettingsFlags {
+  public:
+    enum class Take {
+        NotMine, // args[i] is no SETTINGS flag
+        Taken,   // consumed; i is left on the last argument consumed
+        Usage,   // a SETTINGS flag with a missing or malformed value: usageError() says which
+    };
+
+    // Consume the flag at args[i] and its value ("--flag VALUE" or "--flag=VALUE").
+    Take take(const std::vector<std::string>& args, size_t& i);
+    const std::string& usageError() const { return usageError_; }
+
+    // Apply every flag taken, in the order the window's controls would, to `state` for a picture
+    // of width x height, and run calcsize. A refusal (value outside a scroll bar's range, a grid
+    // that does not divide the picture, a gamma or sequence file or sequence the windows would
+    // refuse) leaves `state` unchanged and carries the message.
+    Result<RenderGrid> apply(ConverterState& state, int width, int height) const;
+
+  private:
+    enum class GridKind { None, Counts, Sizes };
+    enum class PaletteKind { Default, Virtual, Real, User };
+
+    Take valueFlag(const std::string& flag, const std::string& value);
+    Take usage(std::string message);
+
+    std::string usageError_;
+    std::optional<int> colorIndex_;
+    std::optional<int> ditherIndex_;
+    GridKind gridKind_ = GridKind::None;
+    int gridA_ = 1, gridB_ = 1;
+    std::optional<int> spriteIndex_;
+    std::optional<int> layoutIndex_;
+    bool stabilize_ = false;
+    std::optional<bool> background_;
+    std::optional<uint32_t> bkcolorRgb_;
+    struct Filter {
+        const char* flag;
+        std::optional<int64_t> value;
+    };
+    std::array<Filter, 6> filters_ = {{{"--brightness", {}},
+                                       {"--contrast", {}},
+                                       {"--contrast-mid", {}},
+                                       {"--red", {}},
+                                       {"--green", {}},
+                                       {"--blue", {}}}};
+    std::optional<int> gammaPreset_;
+    std::string gammaFile_;
+    std::optional<bool> gammaCalcDir_;
+    bool gammaGenerate_ = false;
+    bool gammaView_ = false;
+    std::string sequenceFile_;
+    std::optional<std::vector<std::string>> sequenceLines_;
+    std::optional<int> sequenceMode_;
+    PaletteKind palette_ = PaletteKind::Default;
+    std::array<uint32_t, 4> userPalette_{};
+};
+
+} // namespace poku::cli

@@ -1,0 +1,34 @@
+// The char assignment table and the font link data it is cut down to: which tile draws each
+// character code. Shared by the char assignment window and the batch converter's --font.
+#pragma once
+
+#include "pokuimg/core/state.h"
+#include "pokuimg/core/status.h"
+
+#include <array>
+#include <cstdint>
+
+namespace poku {
+
+// `chartable`: the tile index assigned to each character code 0 to 255, or kNoTile.
+inline constexpr int32_t kNoTile = -1;
+using CharTable = std::array<int32_t, 256>;
+
+// Refusal of a table whose assigned codes reach from 0 to 255: 256 entries do not fit the
+// one-byte `fontcount`.
+extern const char* const kFontSpanTooLarge;
+
+// A table with every code unassigned.
+CharTable emptychartable();
+
+// The table the window starts with: entry firstchar + j gets fontdata[j] for j below fontcount
+// (an unassigned code inside the range comes back as tile 0). Entries past code 255 or past the
+// stored bytes are ignored.
+CharTable chartablefromfont(const FontLink& font);
+
+// The font link data of a table: the codes from the lowest to the highest assigned one, each
+// with the low 8 bits of its tile index, or 0 where it has none. A table with no code assigned
+// gives empty data; one whose assigned codes include both 0 and 255 is refused.
+Result<FontLink> fontfromchartable(const CharTable& table);
+
+} // namespace poku

@@ -1,0 +1,22 @@
+// Memory for big pictures and files: a fresh buffer is asked to use large pages before it is
+// first written, which saves most page faults on pictures of many megapixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/picture.h"
+
+namespace poku::io {
+
+// A width x height picture filled with `fill` (the same as Picture(width, height, fill)).
+Picture allocatePicture(int width, int height, uint32_t fill = 0);
+
+// `bytes` empty with room for `capacity` bytes.
+void reserveBytes(Bytes& bytes, size_t capacity);
+
+// Ask for large pages on [data, data + size) when it spans at least one; a hint only.
+void adviseLargePages(void* data, size_t size);
+
+} // namespace poku::io

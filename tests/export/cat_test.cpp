@@ -1,0 +1,193 @@
+// The CAT writers: MLC "#BITM" programs and 128 x 64 CFX pictures.
+#include "pokuimg/export/writers.h"
+
+#include "scripted_prompts.h"
+#include "text_support.h"
+
+#include <gtest/gtest.h>
+
+namespace poku {
+namespace {
+
+using testing::crlfLines;
+using testing::ScriptedPrompts;
+using testing::text;
+
+// A job over `tiles` tiles of `layers` layers; byte i of the block is i mod 251.
+ExportJob catJob(int colormode, int tiles, int width, int layers, int layersize, Bytes old = {}) {
+    ExportJob j;
+    j.file.content = std::move(old);
+    j.colormode = colormode;
+    j.layers = layers;
+    j.layersize = layersize;
+    j.tilesize = layers * layersize;
+    j.header.tiles = static_cast<uint8_t>(tiles);
+    j.header.width = static_cast<uint8_t>(width);
+    j.datablock.resize(static_cast<size_t>(tiles) * j.tilesize);
+    for (size_t i = 0; i < j.datablock.size(); ++i)
+        j.datablock[i] = static_cast<uint8_t>(i % 251);
+    j.datasize = static_cast<int32_t>(j.datablock.size());
+    return j;
+}
+
+std::string hex(const Bytes& b, size_t from, size_t n) {
+    static const char* d = "0123456789ABCDEF";
+    std::string s;
+    for (size_t i = from; i < from + n; ++i) {
+        s += d[b[i] >> 4];
+        s += d[b[i] & 15];
+    }
+    return s;
+}
+
+TEST(WriteMlc, OneBwTileRepeatsLayerZero) {
+    ScriptedPrompts prompts;
+    prompts.nameAnswers = {std::string("ITEM"), std::string("A")};
+    ExportJob j = catJob(2, 1, 8, 2, 8);
+    ASSERT_TRUE(writemlc(j, prompts).ok);
+    const auto& b = j.datablock;
+    EXPECT_EQ(crlfLines(text(j.file.content)),
+              (std::vector<std::string>{"%Header Record", "Format:MCS1", "Type Number:1",
+                                        "File Name:ITEM", "Option Name:", "Communication SW:0",
+                                        "Capacity:73", "Data Type:PG", "%Data Record",
+                                        "Password:", "BaseN:0", "#BITM [A 8", hex(b, 0, 8),
+                                        hex(b, 0, 8), hex(b, 8, 8), "\\@00", "%End"}));
+    EXPECT_EQ(prompts.nameCaptions, (std::vector<std::string>{"CAT item name", "Tile #1 name"}));
+    EXPECT_EQ(prompts.nameDefaults, (std::vector<std::string>{"MLCIMG1", "MyImage"}));
+}
+
+TEST(WriteMlc, TilesAndLayersByMode) {
+    struct Case {
+        int colormode, tiles, width, layers, layersize;
+        const char* size;
+        size_t dataLines; // per tile
+    };
+    const Case cases[] = {
+        {3, 1, 8, 3, 8, " 8", 3},   // Grey 1/2 with background: no repeated line
+        {2, 1, 16, 2, 32, " 6", 3}, // 16 x 16 tile: 64 digits a line
+        {4, 4, 8, 3, 8, " 8", 3},   // four tiles, four prompts
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompts prompts;
+        ExportJob j = catJob(c.colormode, c.tiles, c.width, c.layers, c.layersize);
+        ASSERT_TRUE(writemlc(j, prompts).ok);
+        const auto lines = crlfLines(text(j.file.content));
+        const size_t perTile = 1 + c.dataLines;
+        ASSERT_EQ(lines.size(), 11 + perTile * c.tiles + 2);
+        size_t bodyChars = 0;
+        for (int t = 0; t < c.tiles; ++t) {
+            const size_t at = 11 + perTile * t;
+            EXPECT_EQ(lines[at], std::string("#BITM [MyImage") + c.size);
+            size_t layer = 0;
+            for (size_t k = 1; k <= c.dataLines; ++k) {
+                if (c.colormode == 2 && k == 1) {
+                    EXPECT_EQ(lines[at + k], hex(j.datablock, t * j.tilesize, c.layersize));
+                    continue;
+                }
+                EXPECT_EQ(lines[at + k],
+                          hex(j.datablock, t * j.tilesize + layer * c.layersize, c.layersize));
+                EXPECT_EQ(lines[at + k].size(), 2u * c.layersize);
+                ++layer;
+            }
+            for (size_t k = 0; k < perTile; ++k)
+                bodyChars += lines[at + k].size() + 1;
+        }
+        EXPECT_EQ(lines[6], "Capacity:" + std::to_string(bodyChars + 11));
+        std::vector<std::string> captions = {"CAT item name"};
+        for (int t = 1; t <= c.tiles; ++t)
+            captions.push_back("Tile #" + std::to_string(t) + " name");
+        EXPECT_EQ(prompts.nameCaptions, captions);
+    }
+}
+
+TEST(WriteMlc, StopsWhereTheBlockEndsAndCountsWhatWasBuilt) {
+    ScriptedPrompts prompts;
+    ExportJob j = catJob(2, 2, 8, 2, 8);
+    j.datasize = 20; // tile 1 ends after 4 bytes of its repeated layer 0
+    ASSERT_TRUE(writemlc(j, prompts).ok);
+    const std::string t = text(j.file.content);
+    const auto& b = j.datablock;
+    const std::string body = "#BITM [MyImage 8\r\n" + hex(b, 0, 8) + "\r\n" + hex(b, 0, 8) +
+                             "\r\n" + hex(b, 8, 8) + "\r\n#BITM [MyImage 8\r\n" + hex(b, 16, 4);
+    const size_t capacity = body.size() - 5 + 11; // five line ends
+    EXPECT_NE(t.find("Capacity:" + std::to_string(capacity) + "\r\n"), std::string::npos);
+    EXPECT_NE(t.find("BaseN:0\r\n" + body + "\\@00\r\n%End\r\n"), std::string::npos);
+    EXPECT_EQ(prompts.nameCaptions.size(), 3u);
+}
+
+TEST(WriteMlc, AppendedTextFollowsTheOldContent) {
+    ScriptedPrompts prompts;
+    ExportJob j = catJob(2, 1, 8, 2, 8, Bytes{'o', 'l', 'd', '\r', '\n'});
+    ASSERT_TRUE(writemlc(j, prompts).ok);
+    EXPECT_EQ(text(j.file.content).substr(0, 21), "old\r\n%Header Record\r\n");
+}
+
+std::vector<std::string> pictureHead(const std::string& sw, const std::string& name) {
+    return {"%Header Record",    "Format:IMG",       "Communication SW:" + sw,
+            "Data Type:PC",      "Height:64",        "Width:128",
+            "Data Name:" + name, "Group Name:",      "Start Position:DR",
+            "Direction:U",       "Byte Direction:W", "Bit Weight:F",
+            "Colors:4",          "Sheets:1",         "Option1:",
+            "Option2:",          "Option3:",         "Option4:",
+            "%Data Record"};
+}
+
+TEST(WritePicture, OneSheetPerLayer) {
+    struct Case {
+        int colormode, layers;
+        const char* sw;
+    };
+    const Case cases[] = {{2, 1, "1"}, {-1, 4, "0"}, {1, 4, "0"}};
+    for (const auto& c : cases) {
+        ScriptedPrompts prompts;
+        ExportJob j = catJob(c.colormode, 1, 128, c.layers, 1024);
+        ASSERT_TRUE(writepicture(j, prompts).ok);
+        const auto lines = crlfLines(text(j.file.content));
+        std::vector<std::string> expected = pictureHead(c.sw, "Picture1");
+        for (int i = 0; i < c.layers; ++i) {
+            expected.push_back("Sheet:1");
+            expected.push_back("Color:" + std::to_string(i + 1));
+            for (int k = 0; k < 1024; k += 16)
+                expected.push_back(hex(j.datablock, i * 1024 + k, 16));
+        }
+        expected.push_back("%End");
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(prompts.nameCaptions, std::vector<std::string>{"CAT item name"});
+        EXPECT_EQ(prompts.nameDefaults, std::vector<std::string>{"Picture1"});
+    }
+}
+
+TEST(WritePicture, OnlyWholeLinesOfSixteenBytes) {
+    ScriptedPrompts prompts;
+    prompts.nameAnswers = {std::string("P")};
+    ExportJob j = catJob(2, 1, 128, 2, 40);
+    ASSERT_TRUE(writepicture(j, prompts).ok);
+    auto expected = pictureHead("1", "P");
+    const auto& b = j.datablock;
+    for (const char* l : {"Sheet:1", "Color:1"})
+        expected.push_back(l);
+    expected.push_back(hex(b, 0, 16));
+    expected.push_back(hex(b, 16, 16));
+    for (const char* l : {"Sheet:1", "Color:2"})
+        expected.push_back(l);
+    expected.push_back(hex(b, 40, 16));
+    expected.push_back(hex(b, 56, 16));
+    expected.push_back("%End");
+    EXPECT_EQ(crlfLines(text(j.file.content)), expected);
+}
+
+TEST(WritePicture, StopsWhereTheBlockEnds) {
+    ScriptedPrompts prompts;
+    ExportJob j = catJob(-1, 1, 128, 4, 1024);
+    j.datasize = 1024 + 40; // two whole lines of layer 1, then the block ends
+    ASSERT_TRUE(writepicture(j, prompts).ok);
+    const auto lines = crlfLines(text(j.file.content));
+    ASSERT_EQ(lines.size(), 19u + 2 + 64 + 2 + 2 + 1);
+    EXPECT_EQ(lines[19 + 66], "Sheet:1");
+    EXPECT_EQ(lines[19 + 67], "Color:2");
+    EXPECT_EQ(lines[19 + 69], hex(j.datablock, 1024 + 16, 16));
+    EXPECT_EQ(lines.back(), "%End");
+}
+
+} // namespace
+} // namespace poku

@@ -1,0 +1,347 @@
+// The export driver: refusals, the warning and overwrite questions, the file it writes, and
+// failed saves that leave every file as it was.
+#include "pokuimg/export/driver.h"
+
+#include "pokuimg/export/ucompress.h"
+#include "pokuimg/export/writers.h"
+#include "scripted_prompts.h"
+#include "tempdir_support.h"
+#include "text_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+
+namespace poku {
+namespace {
+
+using testing::ScriptedPrompts;
+
+class ExportDriver : public testing::TempDir {
+  protected:
+    ConverterState state;
+    ScriptedPrompts prompts;
+    ExportControls controls;
+
+    void bw(bool background) {
+        state.settings.colormode = 2;
+        state.settings.seqindex = 0;
+        state.settings.background = background ? 1 : 0;
+    }
+    // The main window keeps the geometry up to date with calcsize; the checks read it.
+    void geometry(const Picture& pic, int cols = 1, int rows = 1) {
+        calcsize(state.settings, state.modes, pic.width, pic.height, cols, rows, controls.geometry);
+    }
+    ExportOutcome run(const Picture& pic, const std::string& name, int cols = 1, int rows = 1) {
+        geometry(pic, cols, rows);
+        prompts.saveAnswer = path(name);
+        return Button5Click(state, pic, cols, rows, controls, prompts);
+    }
+};
+
+// A picture white everywhere except a black pixel at (0, 0).
+Picture dotted(int w, int h) {
+    Picture p(w, h, 0xFFFFFF);
+    p.at(0, 0) = 0;
+    return p;
+}
+
+TEST_F(ExportDriver, RefusalsShowOnlyTheirMessage) {
+    struct Case {
+        const char* format;
+        int colormode;
+        bool picture;
+        const char* message;
+        uint8_t mlcorder;
+    };
+    const Case cases[] = {
+        {"OKU Image", 7, false, "No image loaded!", 1},
+        {"cat/mlc", 7, true, "Select an output format!", 0},
+        {"CAT/MLC ", 7, true, "Select an output format!", 0},
+        {"CAT/MLC", 0, true, "Can't export true color RGB mode. Use \"Store DST\"!", 1},
+        {"OKU Image", 0, true, "Can't export true color RGB mode. Use \"Store DST\"!", 0},
+    };
+    for (const auto& c : cases) {
+        ConverterState s;
+        s.settings.colormode = c.colormode;
+        s.settings.mlcorder = 1;
+        ScriptedPrompts p;
+        ExportControls ctl;
+        ctl.outputFormat = c.format;
+        ctl.linkfont = true;
+        ctl.writeheader = false;
+        const ExportOutcome out =
+            Button5Click(s, c.picture ? Picture(8, 8) : Picture(), 1, 1, ctl, p);
+        EXPECT_EQ(out, ExportOutcome::Refused) << c.format;
+        EXPECT_EQ(p.messages, std::vector<std::string>{c.message}) << c.format;
+        EXPECT_EQ(p.order, std::vector<std::string>{"message"}) << c.format;
+        EXPECT_EQ(s.settings.mlcorder, c.mlcorder) << c.format;
+    }
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(ExportDriver, CleanMlcGoesStraightToTheSaveDialog) {
+    bw(true);
+    controls.outputFormat = "CAT/MLC";
+    ASSERT_EQ(run(Picture(8, 8), "a.cat"), ExportOutcome::Written);
+    EXPECT_EQ(prompts.order, (std::vector<std::string>{"save", "name", "name"}));
+    EXPECT_EQ(prompts.filters, std::vector<std::string>{"Casio file (*.cat)|*.CAT"});
+}
+
+TEST_F(ExportDriver, SaveDialogFilterPerFormat) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"OKU Image", "OKU Image (*.img)|*.IMG"}, {"Pascal Source", "Pascal source (*.pas)|*.PAS"},
+        {"C Source", "C source (*.c)|*.C"},       {"ASM Source", "Assembler source (*.asm)|*.ASM"},
+        {"CAT/MLC", "Casio file (*.cat)|*.CAT"},  {"CAT/Picture", "Casio file (*.cat)|*.CAT"},
+    };
+    for (const auto& [format, filter] : cases) {
+        ScriptedPrompts p; // no save answer: cancelled
+        ExportControls ctl;
+        ctl.outputFormat = format;
+        EXPECT_EQ(Button5Click(state, Picture(8, 8), 1, 1, ctl, p), ExportOutcome::Cancelled);
+        ASSERT_EQ(p.filters.size(), 1u);
+        EXPECT_EQ(p.filters[0], filter);
+        EXPECT_EQ(state.settings.mlcorder, std::string(format) == "CAT/MLC" ? 1 : 0);
+    }
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(ExportDriver, WarningsAreShownTogetherAndAbortWritesNothing) {
+    controls.outputFormat = "CAT/Picture";
+    controls.linkfont = true;
+    controls.geometry.layoutIndex = 0;
+    prompts.warningAnswers = {false};
+    EXPECT_EQ(run(Picture(100, 40), "p.cat"), ExportOutcome::WarningsAborted);
+    ASSERT_EQ(prompts.warningsShown.size(), 1u);
+    EXPECT_EQ(prompts.warningsShown[0].caption, "There are 4 warnings:");
+    EXPECT_EQ(prompts.warningsShown[0].lines.size(), 8u);
+    EXPECT_EQ(prompts.order, std::vector<std::string>{"warnings"});
+    EXPECT_TRUE(entries().empty());
+
+    // Accepted, the file is written as the settings say: sprites and all.
+    ScriptedPrompts accept;
+    controls.outputFormat = "CAT/MLC";
+    GeometryControls g;
+    g.spriteIndex = 1;
+    controls.geometry = g;
+    bw(true);
+    geometry(Picture(8, 8));
+    accept.saveAnswer = path("m.cat");
+    EXPECT_EQ(Button5Click(state, Picture(8, 8), 1, 1, controls, accept), ExportOutcome::Written);
+    EXPECT_EQ(accept.warningsShown[0].lines,
+              (std::vector<std::string>{
+                  ">>Warning: CAT/MLC and CAT/Picture format will discard font and "
+                  "anination data!",
+                  "", ">>Warning: CAT/MLC and CAT/Picture format don't support tile sprites!", "",
+                  ">>Warning: CAT/MLC format supports 8x8 and 16x16 tiles only!", ""}));
+    EXPECT_EQ(state.settings.sprites, 2);
+    EXPECT_NE(testing::text(readAll(path("m.cat"))).find("#BITM [MyImage 8\r\n"),
+              std::string::npos);
+}
+
+TEST_F(ExportDriver, NewBinaryFileHoldsTheExportBuild) {
+    // "7 Colors 3/3" with "Create BK", one 100 x 40 tile; the name has no extension.
+    Picture preview(100, 40, 0x123456);
+    geometry(preview);
+    prompts.saveAnswer = path("plain");
+    ASSERT_EQ(Button5Click(state, dotted(100, 40), 1, 1, controls, prompts, &preview),
+              ExportOutcome::Written);
+    EXPECT_EQ(entries(), std::vector<std::string>{"plain"});
+    const Bytes f = readAll(path("plain"));
+    const Bytes& image = state.settings.imagebuff;
+    ASSERT_EQ(image.size(), 2080u);
+    ASSERT_EQ(f.size(), 26u + 2080u);
+    EXPECT_EQ(std::memcmp(f.data(), "OKUM20\x01\x00", 8), 0);
+    EXPECT_EQ(readtimg(f.data() + 8),
+              (timg{0x32, 0x10, 100, 40, 1, 13, 520, 2080, 2080, 2080, 26}));
+    EXPECT_EQ(Bytes(f.begin() + 26, f.end()), image);
+    EXPECT_EQ(state.settings.buildimage, 0);
+    EXPECT_EQ(preview.at(0, 0), 0u); // re-rendered: black stays black
+    EXPECT_EQ(preview.at(1, 0), 0xFFFFFFu);
+}
+
+TEST_F(ExportDriver, LinkedFontAndAnimationBlocks) {
+    state.font = {3, 0x41, {3, 0, 5}};
+    state.anim = {6, {0x00, 0x0A, 0x01, 0x14, 0x02, 0x2D}};
+    bw(false);
+    struct Case {
+        bool font, anim;
+        uint8_t flags;
+        Bytes tail;
+    };
+    const Case cases[] = {
+        {false, false, 0x00, {}},
+        {true, false, 0x20, {0x03, 0x41, 0x03, 0x00, 0x05}},
+        {false, true, 0x40, {0x06, 0x00, 0x00, 0x0A, 0x01, 0x14, 0x02, 0x2D}},
+        {true,
+         true,
+         0x60,
+         {0x03, 0x41, 0x03, 0x00, 0x05, 0x06, 0x00, 0x00, 0x0A, 0x01, 0x14, 0x02, 0x2D}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        controls.linkfont = c.font;
+        controls.linkanim = c.anim;
+        const std::string name = "f" + std::to_string(n++) + ".img";
+        ASSERT_EQ(run(Picture(8, 8, 0xFFFFFF), name), ExportOutcome::Written);
+        const Bytes f = readAll(path(name));
+        const timg r = readtimg(f.data() + 8);
+        EXPECT_EQ(r.flags, c.flags);
+        EXPECT_EQ(r.imagesize, 8 + c.tail.size());
+        Bytes expected = state.settings.imagebuff;
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(Bytes(f.begin() + 26, f.end()), expected);
+    }
+
+    // Ticked boxes without link data add no block.
+    state.font = {};
+    state.anim = {};
+    ASSERT_EQ(run(Picture(8, 8), "none.img"), ExportOutcome::Written);
+    const Bytes f = readAll(path("none.img"));
+    EXPECT_EQ(readtimg(f.data() + 8).flags, 0x00);
+    EXPECT_EQ(f.size(), 26u + 8u);
+}
+
+TEST_F(ExportDriver, RleReplacesTheBlockOnlyWhenItIsShorter) {
+    bw(false);
+    controls.rle = true;
+    state.font = {1, 0x20, {0}};
+    controls.linkfont = true;
+    ASSERT_EQ(run(Picture(64, 64, 0xFFFFFF), "flat.img"), ExportOutcome::Written);
+    Bytes f = readAll(path("flat.img"));
+    timg r = readtimg(f.data() + 8);
+    EXPECT_EQ(r.flags, 0x80 | 0x20);
+    EXPECT_EQ(r.imagesize, f.size() - 26);
+    EXPECT_LT(f.size() - 26, 512u);
+    const RleExpanded expanded = rleexpand(f.data() + 26, f.size() - 26, 1 << 20);
+    ASSERT_EQ(expanded.error, RleError::None);
+    Bytes uncompressed = state.settings.imagebuff;
+    for (uint8_t b : {0x01, 0x20, 0x00})
+        uncompressed.push_back(b);
+    EXPECT_EQ(expanded.data, uncompressed);
+
+    controls.linkfont = false;
+    ASSERT_EQ(run(Picture(8, 1), "tiny.img"), ExportOutcome::Written);
+    f = readAll(path("tiny.img"));
+    r = readtimg(f.data() + 8);
+    EXPECT_EQ(r.flags, 0x00);
+    EXPECT_EQ(Bytes(f.begin() + 26, f.end()), state.settings.imagebuff);
+}
+
+TEST_F(ExportDriver, AppendAddsAnImageToTheFile) {
+    bw(false);
+    ASSERT_EQ(run(dotted(8, 2), "two.img"), ExportOutcome::Written);
+    const Bytes first = state.settings.imagebuff;
+    EXPECT_EQ(first, (Bytes{0x00, 0x80}));
+    ASSERT_EQ(run(Picture(16, 16), "two.img"), ExportOutcome::Written);
+    const Bytes f = readAll(path("two.img"));
+    EXPECT_EQ(f[6], 2);
+    EXPECT_EQ(readtimg(f.data() + 8).imagebuff, 44u);
+    EXPECT_EQ(readtimg(f.data() + 26).imagebuff, 46u);
+    EXPECT_EQ(Bytes(f.begin() + 44, f.begin() + 46), first);
+    EXPECT_EQ(Bytes(f.begin() + 46, f.end()), state.settings.imagebuff);
+    EXPECT_TRUE(prompts.overwritesShown.empty());
+}
+
+TEST_F(ExportDriver, OverwriteIsAskedAndAbortKeepsTheFile) {
+    const Bytes old = {'k', 'e', 'e', 'p'};
+    writeAll(path("o.img"), old);
+    controls.appendfile = false;
+    prompts.overwriteAnswers = {false};
+    EXPECT_EQ(run(Picture(8, 8), "o.img"), ExportOutcome::OverwriteDeclined);
+    ASSERT_EQ(prompts.overwritesShown.size(), 1u);
+    EXPECT_EQ(prompts.overwritesShown[0].caption, "");
+    EXPECT_EQ(prompts.overwritesShown[0].lines,
+              (std::vector<std::string>{">>Warning: File will be overwritten. To append an "
+                                        "existing file, check \"Append file\"!",
+                                        ""}));
+    EXPECT_EQ(readAll(path("o.img")), old);
+
+    ASSERT_EQ(run(Picture(8, 8), "o.img"), ExportOutcome::Written);
+    const Bytes f = readAll(path("o.img"));
+    EXPECT_EQ(f.size(), 26u + state.settings.imagesize);
+    EXPECT_EQ(f[6], 1);
+}
+
+TEST_F(ExportDriver, AppendingToAnInvalidImageFileChangesNothing) {
+    const Bytes cases[] = {{'t', 'e', 'x', 't', '\r', '\n', 'm', 'o', 'r', 'e'}, {1, 2, 3, 4, 5}};
+    geometry(Picture(8, 8));
+    for (const Bytes& old : cases) {
+        writeAll(path("bad.img"), old);
+        ScriptedPrompts p;
+        p.saveAnswer = path("bad.img");
+        EXPECT_EQ(Button5Click(state, Picture(8, 8), 1, 1, controls, p), ExportOutcome::Refused);
+        EXPECT_EQ(p.messages,
+                  std::vector<std::string>{
+                      "You try to append an ivalid OKU Image file. Uncheck \"Write Header\"!"});
+        EXPECT_EQ(readAll(path("bad.img")), old);
+    }
+    EXPECT_EQ(entries(), std::vector<std::string>{"bad.img"});
+}
+
+TEST_F(ExportDriver, UnwritableTargetsAreRefusedBeforeAnythingIsBuilt) {
+    writeAll(path("file"), {1});
+    mkdir(path("folder").c_str(), 0755);
+    geometry(Picture(128, 64));
+    const char* cases[] = {"file/x.img", "missing/x.img", "folder", ""};
+    for (const char* name : cases) {
+        for (const char* format : {"OKU Image", "C Source", "CAT/Picture"}) {
+            ScriptedPrompts p;
+            p.saveAnswer = *name ? path(name) : "";
+            ExportControls ctl;
+            ctl.outputFormat = format;
+            state.settings.imagebuff.clear();
+            EXPECT_EQ(Button5Click(state, Picture(128, 64), 1, 1, ctl, p), ExportOutcome::Refused)
+                << name;
+            EXPECT_EQ(p.messages, std::vector<std::string>{"Unable to write file!"}) << name;
+            EXPECT_EQ(std::count(p.order.begin(), p.order.end(), "name"), 0) << name;
+            EXPECT_TRUE(state.settings.imagebuff.empty()) << name;
+        }
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"file", "folder"}));
+    EXPECT_EQ(readAll(path("file")), Bytes{1});
+}
+
+TEST_F(ExportDriver, AFailedSaveReportsAndKeepsTheOldFile) {
+    ASSERT_EQ(run(Picture(8, 8), "keep.img"), ExportOutcome::Written);
+    writeAll(path("keep.pas"), {'o', 'l', 'd'});
+    const Bytes image = readAll(path("keep.img"));
+    for (SaveStage stage :
+         {SaveStage::Open, SaveStage::Write, SaveStage::Sync, SaveStage::Rename}) {
+        setSaveFaultHook([stage](SaveStage s) { return s == stage; });
+        for (const char* format : {"OKU Image", "Pascal Source", "CAT/MLC"}) {
+            for (const char* name : {"keep.img", "keep.pas", "new.cat"}) {
+                ScriptedPrompts p;
+                p.saveAnswer = path(name);
+                ExportControls ctl;
+                ctl.outputFormat = format;
+                ctl.writeheader = std::string(name) != "keep.pas";
+                const ExportOutcome out = Button5Click(state, Picture(8, 8), 1, 1, ctl, p);
+                EXPECT_EQ(out, ExportOutcome::Refused) << format << " " << name;
+                EXPECT_EQ(p.messages, std::vector<std::string>{"Unable to write file!"})
+                    << format << " " << name;
+            }
+        }
+    }
+    setSaveFaultHook({});
+    EXPECT_EQ(readAll(path("keep.img")), image);
+    EXPECT_EQ(readAll(path("keep.pas")), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"keep.img", "keep.pas"}));
+}
+
+TEST_F(ExportDriver, CatMlcIsBuiltInMlcOrder) {
+    bw(false);
+    controls.outputFormat = "CAT/MLC";
+    ASSERT_EQ(run(dotted(8, 2), "o.cat"), ExportOutcome::Written);
+    EXPECT_EQ(state.settings.imagebuff, (Bytes{0x80, 0x00}));
+    EXPECT_NE(
+        testing::text(readAll(path("o.cat"))).find("#BITM [MyImage 8\r\n8000\r\n8000\r\n\\@00\r\n"),
+        std::string::npos);
+    ASSERT_EQ(prompts.warningsShown.size(), 1u);
+    EXPECT_EQ(prompts.warningsShown[0].lines[0],
+              ">>Warning: CAT/MLC format should use background layer!");
+}
+
+} // namespace
+} // namespace poku

@@ -1,0 +1,144 @@
+// Bitmap composition for the I/O tests, and the QGuiApplication the clipboard tests need.
+#include "io_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include <iomanip>
+
+namespace poku {
+void PrintTo(const Picture& picture, std::ostream* os) {
+    *os << picture.width << "x" << picture.height << " {" << std::hex;
+    for (size_t i = 0; i < picture.pixels.size() && i < 64; ++i)
+        *os << (i ? " " : "") << std::setw(6) << std::setfill('0') << picture.pixels[i];
+    *os << std::dec << (picture.pixels.size() > 64 ? " ...}" : "}");
+}
+} // namespace poku
+
+namespace poku::test {
+namespace {
+
+void put16(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(Bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+Bytes headers(const BmpSpec& spec, uint32_t pixelBytes) {
+    const bool withMasks = spec.masks && spec.infoSize == 40;
+    const uint32_t offset = 14 + spec.infoSize + (withMasks ? 12 : 0);
+    Bytes b;
+    b.push_back('B');
+    b.push_back('M');
+    put32(b, offset + pixelBytes);
+    put32(b, 0);
+    put32(b, offset);
+    put32(b, spec.infoSize);
+    put32(b, static_cast<uint32_t>(spec.width));
+    put32(b, static_cast<uint32_t>(spec.height));
+    put16(b, 1);
+    put16(b, spec.bitCount);
+    put32(b, spec.compression);
+    put32(b, pixelBytes);
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, 0);
+    put32(b, 0);
+    if (spec.infoSize > 40 || withMasks) {
+        put32(b, spec.redMask);
+        put32(b, spec.greenMask);
+        put32(b, spec.blueMask);
+    }
+    // In longer headers the masks are the header's first fields after the 40 bytes; after a
+    // 40-byte header they follow it.
+    while (b.size() < 14 + spec.infoSize + (withMasks ? 12 : 0))
+        b.push_back(0);
+    return b;
+}
+
+// The QGuiApplication of the test binary (offscreen platform), for the clipboard.
+class GuiEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "io_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] const auto* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+} // namespace
+
+Bytes composeBmp(const BmpSpec& spec, const Picture& picture) {
+    const int bytesPerPixel = spec.bitCount / 8;
+    const size_t stride = (static_cast<size_t>(picture.width) * bytesPerPixel + 3) / 4 * 4;
+    Bytes b = headers(spec, static_cast<uint32_t>(stride * picture.height));
+    for (int i = 0; i < picture.height; ++i) {
+        const int y = spec.height < 0 ? i : picture.height - 1 - i;
+        const size_t start = b.size();
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t c = picture.at(x, y);
+            if (spec.bitCount == 16) {
+                const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, bl = c & 0xFF;
+                put16(b, ((r >> 3) << 11) | ((g >> 2) << 5) | (bl >> 3));
+            } else {
+                b.push_back(static_cast<uint8_t>(c));
+                b.push_back(static_cast<uint8_t>(c >> 8));
+                b.push_back(static_cast<uint8_t>(c >> 16));
+                if (spec.bitCount == 32) b.push_back(0x80); // alpha, to be ignored
+            }
+        }
+        while (b.size() - start < stride)
+            b.push_back(0);
+    }
+    return b;
+}
+
+Bytes bmpHeaderOnly(const BmpSpec& spec) {
+    return headers(spec, 0);
+}
+
+Picture samplePicture() {
+    Picture p(3, 2);
+    p.at(0, 0) = 0x000000;
+    p.at(1, 0) = 0xFFFFFF;
+    p.at(2, 0) = 0xFF0000;
+    p.at(0, 1) = 0x00FF00;
+    p.at(1, 1) = 0x0000FF;
+    p.at(2, 1) = 0xFFFF00;
+    return p;
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            ("pokuimg-io-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace poku::test

@@ -1,0 +1,57 @@
+// Helpers for the picture I/O tests: bitmap files composed byte by byte, a sample picture, and
+// a temporary folder per test.
+#pragma once
+
+#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/picture.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <ostream>
+
+namespace poku {
+// Prints a picture as its size and pixel words, for test failure messages.
+void PrintTo(const Picture& picture, std::ostream* os);
+} // namespace poku
+
+namespace poku::test {
+
+// The layout of a bitmap to compose.
+struct BmpSpec {
+    int32_t width = 0;
+    int32_t height = 0; // negative: top-down
+    uint16_t bitCount = 24;
+    uint32_t compression = 0;
+    uint32_t infoSize = 40;
+    bool masks = false; // write red, green and blue masks after a 40-byte header
+    uint32_t redMask = 0xFF0000, greenMask = 0x00FF00, blueMask = 0x0000FF;
+};
+
+// A bitmap of `picture` in the given layout (24 or 32 bits per pixel, BI_RGB or BI_BITFIELDS;
+// for 16 bits the masks are 5-6-5), with the header's width and height taken from spec.
+Bytes composeBmp(const BmpSpec& spec, const Picture& picture);
+
+// Only the headers: a file that declares spec.width x spec.height but holds no pixels.
+Bytes bmpHeaderOnly(const BmpSpec& spec);
+
+// 3 x 2 picture of colours that 8-, 16-, 24- and 32-bit files all hold exactly.
+Picture samplePicture();
+
+// A fresh empty folder, removed when the object goes.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+void writeBytes(const std::string& path, const Bytes& bytes);
+
+} // namespace poku::test
