@@ -1,7 +1,17 @@
-// pokuimg: the converter's main window.
-#include <cstdio>
+// pokuimg: the converter. Creates the main window (which creates its side windows) and runs the
+// event loop until the main window is closed.
+#include "pokuimg/ui/dialogs.h"
+#include "pokuimg/ui/shell.h"
+#include "pokuimg/ui/uokuimg.h"
 
-int main() {
-    std::fprintf(stderr, "pokuimg: the main window is not built yet; use pokuimg-cli.\n");
-    return 1;
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("OKU Image");
+    poku::ui::QtDialogs dialogs;
+    poku::ui::QtShell shell;
+    poku::ui::TForm1 form(dialogs, shell);
+    form.show();
+    return app.exec();
 }
