@@ -1,5 +1,7 @@
 #include "pokuimg/ui/ucharass.h"
 
+#include "pokuimg/ui/guarded.h"
+
 #include "pokuimg/io/qimage_convert.h"
 #include "pokuimg/ui/dialogs.h"
 #include "pokuimg/ui/usrcdst.h"
@@ -20,19 +22,6 @@
 
 namespace poku::ui {
 namespace {
-
-// No exception leaves a handler: a failure is reported over the window.
-template <class F> void guarded(Dialogs& dialogs, QWidget* owner, F&& f) {
-    try {
-        f();
-    } catch (const std::bad_alloc&) {
-        dialogs.warn(owner, "Not enough memory!");
-    } catch (const std::exception& e) {
-        dialogs.warn(owner, QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        dialogs.warn(owner, "Unexpected error!");
-    }
-}
 
 constexpr int kRowHeight = 32;
 constexpr int kTileBox = 26;

@@ -1,5 +1,7 @@
 #include "pokuimg/ui/ugamma.h"
 
+#include "pokuimg/ui/guarded.h"
+
 #include "pokuimg/core/gmc.h"
 #include "pokuimg/ui/dialogs.h"
 
@@ -20,19 +22,6 @@
 
 namespace poku::ui {
 namespace {
-
-// No exception leaves a handler: a failure is reported over the window.
-template <class F> void guarded(Dialogs& dialogs, QWidget* owner, F&& f) {
-    try {
-        f();
-    } catch (const std::bad_alloc&) {
-        dialogs.warn(owner, "Not enough memory!");
-    } catch (const std::exception& e) {
-        dialogs.warn(owner, QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        dialogs.warn(owner, "Unexpected error!");
-    }
-}
 
 const QColor kDarkGreen(0, 64, 0);
 const QColor kBrightGreen(0, 255, 0);

@@ -2,6 +2,8 @@
 // tile-grid fields, the pipette, the filters, copy/store/export and the help banner.
 #include "pokuimg/ui/uokuimg.h"
 
+#include "pokuimg/ui/guarded.h"
+
 #include "pokuimg/core/picture.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/export/driver.h"
@@ -487,16 +489,7 @@ void TForm1::connectControls() {
 }
 
 template <class F> void TForm1::guarded(F&& f) {
-    // No exception leaves a handler: a failed allocation or any other failure is reported.
-    try {
-        f();
-    } catch (const std::bad_alloc&) {
-        warn("Not enough memory!");
-    } catch (const std::exception& e) {
-        warn(QString::fromLocal8Bit(e.what()));
-    } catch (...) {
-        warn("Unexpected error!");
-    }
+    ui::guarded(dialogs_, this, std::forward<F>(f));
 }
 
 void TForm1::warn(const QString& text) {

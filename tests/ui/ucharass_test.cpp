@@ -4,6 +4,7 @@
 #include "pokuimg/ui/ucharass.h"
 #include "pokuimg/ui/usrcdst.h"
 #include "scripted_dialogs.h"
+#include "widget_finders.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,18 +15,10 @@
 using namespace poku;
 using namespace poku::ui;
 using poku::ui::testing::ScriptedDialogs;
+using poku::ui::testing::buttonOf;
+using poku::ui::testing::click;
 
 namespace {
-
-QPushButton* buttonOf(QWidget* w, const QString& text) {
-    for (auto* b : w->findChildren<QPushButton*>())
-        if (b->text() == text) return b;
-    qFatal("no button %s", qPrintable(text));
-}
-
-void click(QWidget* w, const QString& text) {
-    QTest::mouseClick(buttonOf(w, text), Qt::LeftButton);
-}
 
 // The colour of tile i of the test picture.
 QColor tileColor(int i) {

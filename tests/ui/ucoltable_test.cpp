@@ -3,6 +3,7 @@
 #include "pokuimg/core/filestore.h"
 #include "pokuimg/ui/ucoltable.h"
 #include "scripted_dialogs.h"
+#include "widget_finders.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,18 +17,10 @@
 using namespace poku;
 using namespace poku::ui;
 using poku::ui::testing::ScriptedDialogs;
+using poku::ui::testing::buttonOf;
+using poku::ui::testing::click;
 
 namespace {
-
-QPushButton* buttonOf(QWidget* w, const QString& text) {
-    for (auto* b : w->findChildren<QPushButton*>())
-        if (b->text() == text) return b;
-    qFatal("no button %s", qPrintable(text));
-}
-
-void click(QWidget* w, const QString& text) {
-    QTest::mouseClick(buttonOf(w, text), Qt::LeftButton);
-}
 
 QStringList listLines(QWidget* w, const char* name) {
     QStringList out;

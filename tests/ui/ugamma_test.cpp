@@ -4,6 +4,7 @@
 #include "pokuimg/core/gmc.h"
 #include "pokuimg/ui/ugamma.h"
 #include "scripted_dialogs.h"
+#include "widget_finders.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,18 +21,10 @@
 using namespace poku;
 using namespace poku::ui;
 using poku::ui::testing::ScriptedDialogs;
+using poku::ui::testing::buttonOf;
+using poku::ui::testing::click;
 
 namespace {
-
-QPushButton* buttonOf(QWidget* w, const QString& text) {
-    for (auto* b : w->findChildren<QPushButton*>())
-        if (b->text() == text) return b;
-    qFatal("no button %s", qPrintable(text));
-}
-
-void click(QWidget* w, const QString& text) {
-    QTest::mouseClick(buttonOf(w, text), Qt::LeftButton);
-}
 
 QRadioButton* radioOf(QWidget* w, const QString& text) {
     for (auto* b : w->findChildren<QRadioButton*>())
