@@ -33,8 +33,10 @@ void appendText(ExportJob& job, const std::string& text) {
 Status writemlc(ExportJob& job, ExportPrompts& prompts) {
     const std::string item = promptedName(prompts, "CAT item name", "MLCIMG1");
     const size_t size = blockSize(job);
-    const int64_t tilesize = std::max<int64_t>(job.tilesize, 0);
-    const int64_t layersize = std::max<int64_t>(job.layersize, 0);
+    // Tiles and layers are addressed with the header's 16-bit sizes; the layer count and the
+    // colour mode come from the settings.
+    const int64_t tilesize = job.header.tilesize;
+    const int64_t layersize = job.header.layersize;
 
     // The body stops at once where the data block ends, even inside a line.
     std::string body;
@@ -86,6 +88,7 @@ Status writemlc(ExportJob& job, ExportPrompts& prompts) {
 Status writepicture(ExportJob& job, ExportPrompts& prompts) {
     const std::string item = promptedName(prompts, "CAT item name", "Picture1");
     const size_t size = blockSize(job);
+    // The layers of the one tile, addressed with the settings' full layer size.
     const int64_t layersize = std::max<int64_t>(job.layersize, 0);
 
     std::string out;

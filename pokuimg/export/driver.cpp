@@ -127,7 +127,6 @@ ExportOutcome Button5Click(ConverterState& state, const Picture& source, int til
     job.colormode = s.colormode;
     job.layers = s.layers;
     job.layersize = s.layersize;
-    job.tilesize = s.tilesize;
 
     Status written;
     switch (job.outformat) {

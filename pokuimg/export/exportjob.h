@@ -29,12 +29,12 @@ struct ExportJob {
     timg header;
     uint16_t warningcount = 0;
 
-    // Geometry of the build, copied from the settings (the CAT writers address tiles and layers
-    // with the full-width values, not the header's 16-bit ones).
+    // Geometry of the build, copied from the settings: the CAT writers' layer count and colour
+    // mode, and the full-width layer size of a CAT picture's sheets (CAT/MLC addresses tiles and
+    // layers with the header's 16-bit sizes instead).
     int32_t colormode = 0;
     int32_t layers = 0;
     int32_t layersize = 0;
-    int32_t tilesize = 0;
 };
 
 } // namespace poku

@@ -20,10 +20,11 @@ ExportJob catJob(int colormode, int tiles, int width, int layers, int layersize,
     j.colormode = colormode;
     j.layers = layers;
     j.layersize = layersize;
-    j.tilesize = layers * layersize;
     j.header.tiles = static_cast<uint8_t>(tiles);
     j.header.width = static_cast<uint8_t>(width);
-    j.datablock.resize(static_cast<size_t>(tiles) * j.tilesize);
+    j.header.layersize = static_cast<uint16_t>(layersize);
+    j.header.tilesize = static_cast<uint16_t>(layers * layersize);
+    j.datablock.resize(static_cast<size_t>(tiles) * static_cast<size_t>(layers * layersize));
     for (size_t i = 0; i < j.datablock.size(); ++i)
         j.datablock[i] = static_cast<uint8_t>(i % 251);
     j.datasize = static_cast<int32_t>(j.datablock.size());
@@ -54,6 +55,24 @@ TEST(WriteMlc, OneBwTileRepeatsLayerZero) {
                                         hex(b, 0, 8), hex(b, 8, 8), "\\@00", "%End"}));
     EXPECT_EQ(prompts.nameCaptions, (std::vector<std::string>{"CAT item name", "Tile #1 name"}));
     EXPECT_EQ(prompts.nameDefaults, (std::vector<std::string>{"MLCIMG1", "MyImage"}));
+    // Byte for byte: 66 body characters with 4 line ends give the capacity 73.
+    EXPECT_EQ(text(j.file.content), "%Header Record\r\n"
+                                    "Format:MCS1\r\n"
+                                    "Type Number:1\r\n"
+                                    "File Name:ITEM\r\n"
+                                    "Option Name:\r\n"
+                                    "Communication SW:0\r\n"
+                                    "Capacity:73\r\n"
+                                    "Data Type:PG\r\n"
+                                    "%Data Record\r\n"
+                                    "Password:\r\n"
+                                    "BaseN:0\r\n"
+                                    "#BITM [A 8\r\n"
+                                    "0001020304050607\r\n"
+                                    "0001020304050607\r\n"
+                                    "08090A0B0C0D0E0F\r\n"
+                                    "\\@00\r\n"
+                                    "%End\r\n");
 }
 
 TEST(WriteMlc, TilesAndLayersByMode) {
@@ -81,11 +100,12 @@ TEST(WriteMlc, TilesAndLayersByMode) {
             size_t layer = 0;
             for (size_t k = 1; k <= c.dataLines; ++k) {
                 if (c.colormode == 2 && k == 1) {
-                    EXPECT_EQ(lines[at + k], hex(j.datablock, t * j.tilesize, c.layersize));
+                    EXPECT_EQ(lines[at + k], hex(j.datablock, t * j.header.tilesize, c.layersize));
                     continue;
                 }
-                EXPECT_EQ(lines[at + k],
-                          hex(j.datablock, t * j.tilesize + layer * c.layersize, c.layersize));
+                EXPECT_EQ(
+                    lines[at + k],
+                    hex(j.datablock, t * j.header.tilesize + layer * c.layersize, c.layersize));
                 EXPECT_EQ(lines[at + k].size(), 2u * c.layersize);
                 ++layer;
             }
@@ -113,6 +133,46 @@ TEST(WriteMlc, StopsWhereTheBlockEndsAndCountsWhatWasBuilt) {
     EXPECT_NE(t.find("Capacity:" + std::to_string(capacity) + "\r\n"), std::string::npos);
     EXPECT_NE(t.find("BaseN:0\r\n" + body + "\\@00\r\n%End\r\n"), std::string::npos);
     EXPECT_EQ(prompts.nameCaptions.size(), 3u);
+}
+
+TEST(WriteMlc, BodyEndsWhereTheBlockEnds) {
+    // Two "BW 1/1" tiles with background (layers of 8 bytes, 32 bytes in all); byte i is i.
+    const std::string bitm = "#BITM [MyImage 8\r\n";
+    const std::string l0 = "0001020304050607\r\n", l1 = "08090A0B0C0D0E0F\r\n";
+    const std::string m0 = "1011121314151617\r\n", m1 = "18191A1B1C1D1E1F\r\n";
+    struct Case {
+        const char* what;
+        int32_t datasize;
+        int32_t settingsLayersize; // the settings' value; the header keeps 8
+        std::string body;
+        int capacity;
+        size_t prompts;
+    };
+    const Case cases[] = {
+        {"whole block", 32, 8, bitm + l0 + l0 + l1 + bitm + m0 + m0 + m1, 147, 3},
+        {"settings' layer size wider than the header's", 32, 65536 + 8,
+         bitm + l0 + l0 + l1 + bitm + m0 + m0 + m1, 147, 3},
+        {"after the repeated layer 0", 8, 8, bitm + l0 + l0, 62, 2},
+        {"at the end of tile 0", 16, 8, bitm + l0 + l0 + l1 + bitm, 96, 3},
+        {"inside the repeated layer 0 of tile 1", 20, 8, bitm + l0 + l0 + l1 + bitm + "10111213",
+         104, 3},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompts prompts;
+        ExportJob j = catJob(2, 2, 8, 2, 8);
+        j.datasize = c.datasize;
+        j.layersize = c.settingsLayersize;
+        ASSERT_TRUE(writemlc(j, prompts).ok) << c.what;
+        EXPECT_EQ(text(j.file.content), "%Header Record\r\nFormat:MCS1\r\nType Number:1\r\n"
+                                        "File Name:MLCIMG1\r\nOption Name:\r\n"
+                                        "Communication SW:0\r\nCapacity:" +
+                                            std::to_string(c.capacity) +
+                                            "\r\nData Type:PG\r\n%Data Record\r\n"
+                                            "Password:\r\nBaseN:0\r\n" +
+                                            c.body + "\\@00\r\n%End\r\n")
+            << c.what;
+        EXPECT_EQ(prompts.nameCaptions.size(), c.prompts) << c.what;
+    }
 }
 
 TEST(WriteMlc, AppendedTextFollowsTheOldContent) {
@@ -174,6 +234,58 @@ TEST(WritePicture, OnlyWholeLinesOfSixteenBytes) {
     expected.push_back(hex(b, 56, 16));
     expected.push_back("%End");
     EXPECT_EQ(crlfLines(text(j.file.content)), expected);
+}
+
+TEST(WritePicture, PrintingEndsWhereTheBlockEnds) {
+    // Two layers of 40 bytes: two whole lines each, their last 8 bytes never printed.
+    const std::string l00 = "000102030405060708090A0B0C0D0E0F",
+                      l01 = "101112131415161718191A1B1C1D1E1F";
+    const std::string l10 = "28292A2B2C2D2E2F3031323334353637",
+                      l11 = "38393A3B3C3D3E3F4041424344454647";
+    struct Case {
+        int32_t datasize;
+        std::vector<std::string> sheets;
+    };
+    const Case cases[] = {
+        {80, {"Sheet:1", "Color:1", l00, l01, "Sheet:1", "Color:2", l10, l11}},
+        {72, {"Sheet:1", "Color:1", l00, l01, "Sheet:1", "Color:2", l10, l11}},
+        {71, {"Sheet:1", "Color:1", l00, l01, "Sheet:1", "Color:2", l10}},
+        {60, {"Sheet:1", "Color:1", l00, l01, "Sheet:1", "Color:2", l10}},
+        {40, {"Sheet:1", "Color:1", l00, l01, "Sheet:1", "Color:2"}},
+        {36, {"Sheet:1", "Color:1", l00, l01}},
+        {20, {"Sheet:1", "Color:1", l00}},
+        {0, {"Sheet:1", "Color:1"}},
+    };
+    for (const auto& c : cases) {
+        ScriptedPrompts prompts;
+        ExportJob j = catJob(2, 1, 128, 2, 40);
+        j.datasize = c.datasize;
+        ASSERT_TRUE(writepicture(j, prompts).ok);
+        std::string expected;
+        for (const auto& l : pictureHead("1", "Picture1"))
+            expected += l + "\r\n";
+        for (const auto& l : c.sheets)
+            expected += l + "\r\n";
+        expected += "%End\r\n";
+        EXPECT_EQ(text(j.file.content), expected) << c.datasize;
+    }
+}
+
+TEST(WritePicture, SheetsUseTheSettingsLayerSize) {
+    // A layer of 65552 bytes: the header's 16-bit layer size (16) does not address the sheets.
+    ScriptedPrompts prompts;
+    ExportJob j = catJob(2, 1, 128, 2, 16);
+    j.layersize = 65552;
+    j.datablock.assign(2 * 65552, 0);
+    std::fill(j.datablock.begin() + 65552, j.datablock.begin() + 65552 + 16, 0xAB);
+    j.datasize = static_cast<int32_t>(j.datablock.size());
+    ASSERT_TRUE(writepicture(j, prompts).ok);
+    const auto lines = crlfLines(text(j.file.content));
+    ASSERT_EQ(lines.size(), 19u + 2 * (2 + 4097) + 1);
+    EXPECT_EQ(lines[19 + 1], "Color:1");
+    EXPECT_EQ(lines[19 + 2], std::string(32, '0'));
+    EXPECT_EQ(lines[19 + 2 + 4097 + 1], "Color:2");
+    EXPECT_EQ(lines[19 + 2 + 4097 + 2], "ABABABABABABABABABABABABABABABAB");
 }
 
 TEST(WritePicture, StopsWhereTheBlockEnds) {

@@ -89,6 +89,64 @@ TEST_F(ExportDriver, CleanMlcGoesStraightToTheSaveDialog) {
     EXPECT_EQ(prompts.filters, std::vector<std::string>{"Casio file (*.cat)|*.CAT"});
 }
 
+TEST_F(ExportDriver, QuestionsComeInTheDriversOrder) {
+    struct Case {
+        const char* format;
+        bool existing, append, rle, header;
+        int cols;
+        std::vector<std::string> order;
+        std::vector<std::string> captions;
+    };
+    const Case cases[] = {
+        {"OKU Image", false, true, false, true, 1, {"save"}, {}},
+        {"C Source",
+         true,
+         false,
+         true,
+         false,
+         1,
+         {"warnings", "save", "overwrite", "name"},
+         {"Image name"}},
+        {"ASM Source", true, true, false, true, 1, {"save", "name"}, {"Image name"}},
+        {"CAT/MLC",
+         true,
+         true,
+         false,
+         true,
+         2,
+         {"save", "name", "name", "name"},
+         {"CAT item name", "Tile #1 name", "Tile #2 name"}},
+        {"CAT/Picture",
+         false,
+         true,
+         false,
+         false,
+         1,
+         {"warnings", "save", "name"},
+         {"CAT item name"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "q" + std::to_string(n++);
+        if (c.existing) writeAll(path(name), {});
+        ScriptedPrompts p;
+        p.saveAnswer = path(name);
+        ExportControls ctl;
+        ctl.outputFormat = c.format;
+        ctl.appendfile = c.append;
+        ctl.rle = c.rle;
+        ctl.writeheader = c.header;
+        ctl.geometry.layoutIndex = std::string(c.format) == "CAT/Picture" ? 1 : 0;
+        bw(std::string(c.format) == "CAT/MLC");
+        const Picture pic =
+            std::string(c.format) == "CAT/Picture" ? Picture(128, 64) : Picture(8 * c.cols, 8);
+        calcsize(state.settings, state.modes, pic.width, pic.height, c.cols, 1, ctl.geometry);
+        EXPECT_EQ(Button5Click(state, pic, c.cols, 1, ctl, p), ExportOutcome::Written) << c.format;
+        EXPECT_EQ(p.order, c.order) << c.format;
+        EXPECT_EQ(p.nameCaptions, c.captions) << c.format;
+    }
+}
+
 TEST_F(ExportDriver, SaveDialogFilterPerFormat) {
     const std::pair<const char*, const char*> cases[] = {
         {"OKU Image", "OKU Image (*.img)|*.IMG"}, {"Pascal Source", "Pascal source (*.pas)|*.PAS"},
@@ -227,6 +285,30 @@ TEST_F(ExportDriver, RleReplacesTheBlockOnlyWhenItIsShorter) {
     r = readtimg(f.data() + 8);
     EXPECT_EQ(r.flags, 0x00);
     EXPECT_EQ(Bytes(f.begin() + 26, f.end()), state.settings.imagebuff);
+}
+
+TEST_F(ExportDriver, AcceptedRleInACatPicturePrintsTheShorterBlock) {
+    // 128 x 64 white "BW 1/1", "Columns": 1024 zero bytes, whose RLE block is 14 00, three
+    // dword runs of 65 groups (FF 00 00 00 00) and one of 61 (FB 00 00 00 00): 22 bytes. One
+    // whole line of 16 bytes is printed; the other 6 bytes are an unfinished line.
+    bw(false);
+    controls.outputFormat = "CAT/Picture";
+    controls.rle = true;
+    controls.geometry.layoutIndex = 1;
+    ASSERT_EQ(run(Picture(128, 64, 0xFFFFFF), "rle.cat"), ExportOutcome::Written);
+    ASSERT_EQ(state.settings.imagebuff, Bytes(1024, 0));
+    ASSERT_EQ(prompts.warningsShown.size(), 1u);
+    EXPECT_EQ(
+        prompts.warningsShown[0].lines,
+        (std::vector<std::string>{
+            ">>Warning: CAT/MLC and CAT/Picture formats don't support RLE compression!", ""}));
+    EXPECT_EQ(testing::text(readAll(path("rle.cat"))),
+              "%Header Record\r\nFormat:IMG\r\nCommunication SW:1\r\nData Type:PC\r\n"
+              "Height:64\r\nWidth:128\r\nData Name:Picture1\r\nGroup Name:\r\n"
+              "Start Position:DR\r\nDirection:U\r\nByte Direction:W\r\nBit Weight:F\r\n"
+              "Colors:4\r\nSheets:1\r\nOption1:\r\nOption2:\r\nOption3:\r\nOption4:\r\n"
+              "%Data Record\r\nSheet:1\r\nColor:1\r\n1400FF00000000FF00000000FF000000\r\n"
+              "%End\r\n");
 }
 
 TEST_F(ExportDriver, AppendAddsAnImageToTheFile) {

@@ -74,6 +74,50 @@ TEST(WriteSource, ThreeBytesAppendedWithoutHeader) {
               (std::vector<std::string>{"", "MyImage_data:", "", "  db 001h,0ABh,000h"}));
 }
 
+TEST(WriteSource, ThreeBytesAppendedWithoutHeaderByteForByte) {
+    const std::string expected[] = {
+        "x\r\n\r\nconst MyImage_data: array[0..$0002] of byte = (\r\n\r\n    $01,$AB,$00\r\n  "
+        ");\r\n",
+        "x\r\n\r\nunsigned char MyImage_data[0x0003] = {\r\n\r\n    0x01,0xAB,0x00\r\n  };\r\n",
+        "x\r\n\r\nMyImage_data:\r\n\r\n  db 001h,0ABh,000h\r\n",
+    };
+    for (int lang = 0; lang < 3; ++lang) {
+        ScriptedPrompts prompts;
+        ExportJob j = sourceJob({0x01, 0xAB, 0x00}, false, Bytes{'x', '\r', '\n'});
+        ASSERT_TRUE(writesource(j, lang, prompts).ok);
+        EXPECT_EQ(text(j.file.content), expected[lang]) << lang;
+    }
+}
+
+TEST(WriteSource, NewFileBannerLineByLine) {
+    const std::string blank(49, ' ');
+    const std::string info = "---INFO:-----------------------------------------";
+    const std::string velmor = " Velmor Image for Algebra FX Add-Ins             ";
+    const std::string use = " For use with Velmor VER 1.0                     ";
+    const std::string created = " This Image was created with OKU Image VER 2.0   ";
+    const std::string dashes(49, '-');
+    const std::vector<std::string> seven = {info, blank, velmor, blank, created, blank, dashes};
+    const std::vector<std::string> nine = {info,  blank,   velmor, blank, use,
+                                           blank, created, blank,  dashes};
+    const char* open[] = {"{", "/*", ";"};
+    const char* close[] = {"}", "*/", ";"};
+    const char* declaration[] = {"const MyImage_data: array[0..$0000] of byte = (",
+                                 "unsigned char MyImage_data[0x0001] = {", "MyImage_data:"};
+    for (int lang = 0; lang < 3; ++lang) {
+        for (bool header : {false, true}) {
+            ScriptedPrompts prompts;
+            ExportJob j = sourceJob({7}, header, {});
+            ASSERT_TRUE(writesource(j, lang, prompts).ok);
+            std::string expected;
+            for (const auto& t : header ? nine : seven)
+                expected += open[lang] + t + close[lang] + "\r\n";
+            expected += std::string("\r\n") + declaration[lang] + "\r\n\r\n";
+            EXPECT_EQ(text(j.file.content).substr(0, expected.size()), expected)
+                << lang << " " << header;
+        }
+    }
+}
+
 TEST(WriteSource, SixteenValuesToALineWithCommasBetweenLines) {
     Bytes sixteen(16, 0x11);
     auto lines = appendedLines(1, sixteen);
