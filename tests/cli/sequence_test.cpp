@@ -56,8 +56,12 @@ TEST(CliSequence, RefusalsAndUsage) {
     for (const auto& c : cases) {
         CliRun r = cli(c.args);
         EXPECT_EQ(r.code, c.code);
-        if (!c.err.empty()) EXPECT_EQ(r.err, c.err);
-        if (c.code == 1) EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.err, c.err);
+        }
+        if (c.code == 1) {
+            EXPECT_NE(r.err.find("usage:"), std::string::npos);
+        }
         EXPECT_EQ(r.out, "");
     }
 }
