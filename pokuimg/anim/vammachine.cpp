@@ -120,9 +120,10 @@ void VamMachine::vamsurface() {
         return;
     }
     Quiet quiet(vamquiet_);
-    const size_t k = static_cast<size_t>(entry());
-    view_.setEventText("Tile #" + std::to_string(program_.tiles[k]) + " until " +
-                       std::to_string(program_.endtimes[k]));
+    // The panel shows the entry's two 16-bit words as they are stored, unsigned.
+    const size_t w = static_cast<size_t>(vampos_);
+    view_.setEventText("Tile #" + std::to_string(program_.vamcode[w]) + " until " +
+                       std::to_string(program_.vamcode[w + 1]));
     view_.setStepText(std::to_string(entry()));
     view_.drawSurface(frame());
 }

@@ -4,6 +4,7 @@
 #include "pokuimg/anim/vamfile.h"
 #include "pokuimg/io/qimage_convert.h"
 #include "pokuimg/ui/dialogs.h"
+#include "pokuimg/ui/guarded.h"
 #include "pokuimg/ui/paths.h"
 #include "pokuimg/ui/usrcdst.h"
 
@@ -177,28 +178,44 @@ TForm5::TForm5(Dialogs& dialogs, QWidget* parent)
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(kTickMilliseconds);
 
-    connect(Memo3, &QPlainTextEdit::textChanged, this, [this] { machine_.programChanged(); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!machine_.vamquiet()) machine_.stepChanged(text.toStdString());
+    // Every handler runs guarded: no exception leaves an event.
+    auto handle = [this](auto&& handler) { guarded(dialogs_, this, handler); };
+    connect(Memo3, &QPlainTextEdit::textChanged, this,
+            [this, handle] { handle([this] { machine_.programChanged(); }); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this, handle](const QString& text) {
+        if (!machine_.vamquiet()) handle([&] { machine_.stepChanged(text.toStdString()); });
     });
-    connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (!machine_.vamquiet()) machine_.timeChanged(text.toStdString());
+    connect(Edit2, &QLineEdit::textChanged, this, [this, handle](const QString& text) {
+        if (!machine_.vamquiet()) handle([&] { machine_.timeChanged(text.toStdString()); });
     });
-    connect(ComboBox1, &QComboBox::editTextChanged, this,
-            [this](const QString& text) { machine_.setZoom(text.toStdString()); });
-    connect(PlayButton, &QPushButton::clicked, this, [this] { PlayClick(); });
-    connect(PauseButton, &QPushButton::clicked, this, [this] { PauseClick(); });
-    connect(StopButton, &QPushButton::clicked, this, [this] { StopClick(); });
-    connect(NextStepButton, &QPushButton::clicked, this, [this] { NextStepClick(); });
-    connect(NextTimeButton, &QPushButton::clicked, this, [this] { NextTimeClick(); });
-    connect(load, &QPushButton::clicked, this, [this] { LoadClick(); });
-    connect(store, &QPushButton::clicked, this, [this] { StoreClick(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(ComboBox1, &QComboBox::editTextChanged, this, [this, handle](const QString& text) {
+        handle([&] { machine_.setZoom(text.toStdString()); });
+    });
+    struct Command {
+        QPushButton* button;
+        void (TForm5::*handler)();
+    };
+    const Command commands[] = {
+        {PlayButton, &TForm5::PlayClick},
+        {PauseButton, &TForm5::PauseClick},
+        {StopButton, &TForm5::StopClick},
+        {NextStepButton, &TForm5::NextStepClick},
+        {NextTimeButton, &TForm5::NextTimeClick},
+        {load, &TForm5::LoadClick},
+        {store, &TForm5::StoreClick},
+        {ok, &TForm5::OkClick},
+    };
+    for (const Command& c : commands)
+        connect(c.button, &QPushButton::clicked, this,
+                [this, handle, h = c.handler] { handle([this, h] { (this->*h)(); }); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    connect(Surface, &VamSurface::resized, this, [this] { machine_.vamsurface(); });
+    connect(Timer1, &QTimer::timeout, this, [this, handle] { handle([this] { Timer1Timer(); }); });
+    connect(Surface, &VamSurface::resized, this,
+            [this, handle] { handle([this] { machine_.vamsurface(); }); });
     connect(Frame11, &TFrame1::paintBoxMouseDown, this,
-            [this](int x, int y, Qt::MouseButton) { Frame11PaintBox1MouseDown(x, y); });
+            [this, handle](int x, int y, Qt::MouseButton) {
+                handle([&] { Frame11PaintBox1MouseDown(x, y); });
+            });
 
     // Machine status: the event panel, step and time, and the five machine buttons.
     auto* status = new QGroupBox("Machine status");

@@ -279,11 +279,12 @@ TEST_F(VamMachineTest, WrappedEndTimesStillPlayEveryEntryForItsDelay) {
 
     machine.timeChanged("65535"); // the entry ending at 65536
     EXPECT_EQ(machine.vampos(), 2 * 257);
-    EXPECT_EQ(view.eventText, event(1, 65536));
+    // The panel shows the stored 16-bit end times.
+    EXPECT_EQ(view.eventText, event(1, 0));
     machine.tick();
-    EXPECT_EQ(view.eventText, event(1, 65536));
+    EXPECT_EQ(view.eventText, event(1, 0));
     machine.tick();
-    EXPECT_EQ(view.eventText, event(2, 65546));
+    EXPECT_EQ(view.eventText, event(2, 10));
     EXPECT_EQ(view.timeText, "65536");
     machine.timeChanged("200000"); // 200000 mod 65546 = 3362: entry 13 (ends at 3570)
     EXPECT_EQ(machine.vamtime(), 3362);
@@ -343,12 +344,13 @@ TEST_F(VamMachineTest, SurfaceCentresTheZoomedTile) {
 TEST_F(VamMachineTest, NegativeTileShowsAFrameWithoutImage) {
     program({"-1,5", "-65535,5"});
     machine.nextStep();
-    EXPECT_EQ(view.eventText, event(-1, 5));
+    EXPECT_EQ(view.eventText, event(65535, 5)); // the stored word, unsigned
     ASSERT_FALSE(view.frames.empty());
     EXPECT_FALSE(view.frames.back().hasImage);
     EXPECT_EQ(view.frames.back().source, Rect{});
     EXPECT_EQ(view.frames.back().image, (Rect{90, 65, 110, 85}));
     machine.nextStep(); // its 16-bit word is 1, a real tile, but the entry still shows none
+    EXPECT_EQ(view.eventText, event(1, 10));
     EXPECT_FALSE(view.frames.back().hasImage);
 }
 

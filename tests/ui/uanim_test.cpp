@@ -17,6 +17,8 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <stdexcept>
+
 using poku::AnimLink;
 using poku::ConverterState;
 using poku::Picture;
@@ -90,6 +92,7 @@ class UanimTest : public QObject {
     void okWithAnErrorKeepsTheWindowOpen();
     void cancelRestoresTextAndLinkData();
     void withoutDestinationPictureNothingOpens();
+    void failingHandlersAreReported();
     void screenshot();
 };
 
@@ -227,7 +230,7 @@ void UanimTest::negativeTileShowsNoImage() {
     const QPoint mid((f.image.left + f.image.right) / 2, (f.image.top + f.image.bottom) / 2);
     QCOMPARE(w.surface().pixel(mid), rgb(tileColour(3)));
     w.click("NextStepButton");
-    QCOMPARE(w.event(), QString("Tile #-1 until 2"));
+    QCOMPARE(w.event(), QString("Tile #65535 until 2"));
     QCOMPARE(w.surface().pixel(mid), w.form.palette().color(QPalette::Button).rgb());
     QCOMPARE(w.surface().pixel(f.image.left - 2, mid.y()), qRgb(255, 0, 0));
 }
@@ -405,6 +408,33 @@ void UanimTest::withoutDestinationPictureNothingOpens() {
     QVERIFY(!poku::ui::editAnimation(form, state, dialogs, destination, source));
     QCOMPARE(dialogs.warnings(), QStringList{"No tiles loaded!"});
     QCOMPARE(dialogs.modalScripts.size(), size_t(1));
+}
+
+namespace {
+
+// Dialogs whose file dialogs fail with an exception.
+struct ThrowingDialogs : ScriptedDialogs {
+    QString openFile(QWidget*, const QString&, const QString&) override {
+        throw std::runtime_error("open failed");
+    }
+    QString saveFile(QWidget*, const QString&, const QString&) override {
+        throw std::runtime_error("save failed");
+    }
+};
+
+} // namespace
+
+void UanimTest::failingHandlersAreReported() {
+    const std::pair<const char*, const char*> cases[] = {{"LoadButton", "open failed"},
+                                                         {"StoreButton", "save failed"}};
+    for (auto [name, message] : cases) {
+        ThrowingDialogs dialogs;
+        TForm5 form(dialogs);
+        form.setProgramText("1,5");
+        form.findChild<QPushButton*>(name)->click();
+        QCOMPARE(dialogs.warnings(), QStringList{message});
+        QCOMPARE(form.programText(), QString("1,5"));
+    }
 }
 
 void UanimTest::screenshot() {
