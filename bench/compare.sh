@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Times pokuimg-cli render against ImageMagick and netpbm on the same 4096 x 4096 24-bit BMP,
-# each as a whole process (hyperfine), and prints how many times faster pokuimg-cli is.
+# each as a whole process (hyperfine), and prints the median times and how many times faster
+# pokuimg-cli is (medians: the machine may be shared, and a few slow runs move the mean a lot).
 # Usage: bench/compare.sh [PATH/TO/pokuimg-cli]   (default: build/io-rel, a Release build)
 # The files go to a fresh folder under $TMPDIR (default /tmp); TMPDIR=/dev/shm keeps the disk out
 # of the figures (pokuimg-cli syncs every file it writes, the others do not).
@@ -12,6 +13,7 @@ for tool in hyperfine convert bmptopnm ppmtopgm pgmtopbm python3; do
     command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing (scripts/deps installs it)" >&2; exit 1; }
 done
 [ -x "$cli" ] || { echo "compare.sh: no pokuimg-cli at $cli (build it in Release first)" >&2; exit 1; }
+cli=$(realpath "$cli") # the runs happen in the work folder
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/pokuimg-compare.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -28,9 +30,9 @@ hyperfine --warmup 2 --min-runs 10 --export-json times.json \
 
 python3 - <<'PY'
 import json
-runs = {r["command"]: r["mean"] for r in json.load(open("times.json"))["results"]}
+runs = {r["command"]: r["median"] for r in json.load(open("times.json"))["results"]}
 poku = runs["pokuimg-cli"]
 print()
 for name in ("pokuimg-cli", "imagemagick", "netpbm"):
-    print(f"{name:12s} {runs[name] * 1000:8.1f} ms   {runs[name] / poku:5.2f} x pokuimg-cli")
+    print(f"{name:12s} {runs[name] * 1000:8.1f} ms (median)   {runs[name] / poku:5.2f} x pokuimg-cli")
 PY

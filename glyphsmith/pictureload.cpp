@@ -3,6 +3,7 @@
 
 #include "glyphsmith/model/picturemap.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
@@ -31,6 +32,8 @@ Bitmap bitmapFromImage(const QImage& image, int size) {
 }
 
 std::optional<Bitmap> loadPictureFile(const QString& fileName, int size) {
+    // Only plain files: opening a FIFO would wait for a writer, a device may never end.
+    if (!QFileInfo(fileName).isFile()) return std::nullopt;
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
     // Formats that can decode a part read only the corner that is used; the reader's allocation

@@ -10,6 +10,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <thread>
+
 namespace poku::cli {
 namespace {
 
@@ -27,6 +30,12 @@ class QuietQtMessages {
   private:
     QtMessageHandler previous_;
 };
+
+// One thread per processor, at most 8: the render is bound by memory long before that.
+int renderThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
+}
 
 } // namespace
 
@@ -49,7 +58,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
             case SettingsFlags::Take::Taken:
                 continue;
             case SettingsFlags::Take::Usage:
-                return usage(settings.usageError());
+                return usage("pokuimg-cli: " + settings.usageError());
             case SettingsFlags::Take::NotMine:
                 break;
             }
@@ -86,10 +95,16 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     state.settings.buildimage = 1;
     state.settings.mlcorder = mlcOrder ? 1 : 0;
 
-    // As after loading a new source: the preview starts white.
-    Picture preview = io::allocatePicture(source->width, source->height, 0xFFFFFF);
+    // As after loading a new source: the preview starts white, and pixels right of or below the
+    // tile grid keep that colour. When the grid covers the whole picture every pixel gets a
+    // colour of its own, and the source, not needed afterwards, is rendered in place.
+    const bool covered =
+        source->width % grid->tilecols == 0 && source->height % grid->tilerows == 0;
+    Picture white;
+    if (!covered) white = io::allocatePicture(source->width, source->height, 0xFFFFFF);
+    Picture& preview = covered ? *source : white;
     const Status rendered = render(state.settings, state.modes, state.gamma, *source, preview,
-                                   grid->tilecols, grid->tilerows);
+                                   grid->tilecols, grid->tilerows, renderThreads());
     if (!rendered) {
         err << rendered.message << '\n';
         return kRefused;

@@ -1,3 +1,5 @@
+// Bounded whole-file reading, and atomic saving of whole or streamed content through a temporary
+// file in the target's folder.
 #include "pokuimg/core/filestore.h"
 
 #include <algorithm>
@@ -35,7 +37,8 @@ std::string resolveTarget(const std::string& path) {
         std::string next(buf, static_cast<size_t>(n));
         if (next[0] != '/') {
             auto slash = current.rfind('/');
-            next = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + next;
+            next =
+                (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + next;
         }
         current = next;
     }
@@ -55,7 +58,19 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
     return true;
 }
 
-Status saveBytes(const std::string& path, const uint8_t* data, size_t size) {
+// Bytes written between two requests to start writing back.
+constexpr uint64_t kWritebackBytes = uint64_t{8} << 20;
+
+void startWriteback(int fd, uint64_t offset, uint64_t size) {
+#if defined(__linux__)
+    sync_file_range(fd, static_cast<off_t>(offset), static_cast<off_t>(size),
+                    SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd, (void)offset, (void)size;
+#endif
+}
+
+Status saveWith(const std::string& path, const SaveProducer& produce) {
     const Status failed = Status::failure(kUnableToWrite);
     if (path.empty()) return failed;
     const std::string target = resolveTarget(path);
@@ -68,7 +83,8 @@ Status saveBytes(const std::string& path, const uint8_t* data, size_t size) {
     std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty()) return failed;
-    std::string tmpl = (slash == std::string::npos ? std::string() : dir) + "." + base + ".tmpXXXXXX";
+    std::string tmpl =
+        (slash == std::string::npos ? std::string() : dir) + "." + base + ".tmpXXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back(0);
 
@@ -86,7 +102,22 @@ Status saveBytes(const std::string& path, const uint8_t* data, size_t size) {
         return static_cast<mode_t>(0666 & ~mask);
     }();
     if (fchmod(fd, mode) != 0) return abandon();
-    if (injected(SaveStage::Write) || !writeAll(fd, data, size)) return abandon();
+    if (injected(SaveStage::Write)) return abandon();
+    bool written = true;
+    uint64_t offset = 0, flushed = 0;
+    const SaveSink sink = [&](const uint8_t* data, size_t size) {
+        written = written && writeAll(fd, data, size);
+        offset += size;
+        // Large files are handed to the device while the rest is still being produced, so that
+        // the final sync has less left to wait for; durability still rests on that sync.
+        if (written && offset - flushed >= kWritebackBytes) {
+            startWriteback(fd, flushed, offset - flushed);
+            flushed = offset;
+        }
+        return written;
+    };
+    // A producer that ignores a failed piece still fails the save.
+    if (!produce(sink) || !written) return abandon();
     if (injected(SaveStage::Sync) || fsync(fd) != 0) return abandon();
     if (::close(fd) != 0) {
         ::unlink(name.data());
@@ -107,14 +138,24 @@ Status saveBytes(const std::string& path, const uint8_t* data, size_t size) {
 
 } // namespace
 
-void setSaveFaultHook(SaveFaultHook hook) { faultHook() = std::move(hook); }
+void setSaveFaultHook(SaveFaultHook hook) {
+    faultHook() = std::move(hook);
+}
 
 Status saveFileAtomic(const std::string& path, const Bytes& content) {
-    return saveBytes(path, content.data(), content.size());
+    return saveWith(path,
+                    [&](const SaveSink& sink) { return sink(content.data(), content.size()); });
 }
 
 Status saveFileAtomic(const std::string& path, const std::string& content) {
-    return saveBytes(path, reinterpret_cast<const uint8_t*>(content.data()), content.size());
+    return saveWith(path, [&](const SaveSink& sink) {
+        return sink(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+    });
+}
+
+Status saveFileAtomicStreamed(const std::string& path, const SaveProducer& produce) {
+    if (!produce) return Status::failure(kUnableToWrite);
+    return saveWith(path, produce);
 }
 
 bool fileExists(const std::string& path) {
@@ -124,14 +165,16 @@ bool fileExists(const std::string& path) {
 
 ReadOutcome readFilePrefix(const std::string& path, uint64_t maxBytes) {
     ReadOutcome out;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO without a writer is refused below instead of waited for.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
         out.error = ReadError::NotFound;
         return out;
     }
-    out.bytes.resize(static_cast<size_t>(std::min<uint64_t>(maxBytes, static_cast<uint64_t>(st.st_size))));
+    out.bytes.resize(
+        static_cast<size_t>(std::min<uint64_t>(maxBytes, static_cast<uint64_t>(st.st_size))));
     size_t got = 0;
     while (got < out.bytes.size()) {
         ssize_t n = ::read(fd, out.bytes.data() + got, out.bytes.size() - got);
@@ -152,7 +195,7 @@ ReadOutcome readFilePrefix(const std::string& path, uint64_t maxBytes) {
 
 ReadOutcome readFileBounded(const std::string& path, uint64_t maxBytes) {
     ReadOutcome out;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // as in readFilePrefix
     if (fd < 0) {
         out.error = ReadError::NotFound;
         return out;

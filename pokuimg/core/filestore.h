@@ -3,6 +3,7 @@
 
 #include "pokuimg/core/status.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,14 @@ using Bytes = std::vector<uint8_t>;
 // temporary file is removed, the target is left as it was, and "Unable to write file!" is returned.
 Status saveFileAtomic(const std::string& path, const Bytes& content);
 Status saveFileAtomic(const std::string& path, const std::string& content);
+
+// The same save with content produced piece by piece, so that a large file need not be composed
+// in memory first. `produce` hands the pieces, in order, to the sink it is given; the sink returns
+// false once a piece could not be written, and `produce` then returns false at once (it may also
+// return false on its own). Failure of either abandons the save as above.
+using SaveSink = std::function<bool(const uint8_t* data, size_t size)>;
+using SaveProducer = std::function<bool(const SaveSink& sink)>;
+Status saveFileAtomicStreamed(const std::string& path, const SaveProducer& produce);
 
 // Read a whole regular file of at most `maxBytes` bytes.
 enum class ReadError { None, NotFound, TooLarge, ReadFailed };

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -513,47 +515,94 @@ void storeLine(const Plan& p, uint8_t* image, size_t t, int y, LineOut in, uint6
     }
 }
 
+// The scratch lines one band of pixel rows needs while DestinationImage is built.
+struct Scratch {
+    std::vector<uint8_t> masks, wide;
+    std::vector<uint64_t> lines;
+
+    Scratch(const Plan& p, bool build)
+        : masks(static_cast<size_t>(build ? p.linesize : 0) * 8, 0),
+          wide(static_cast<size_t>(build ? p.linesize : 0) * 8, 0),
+          lines(static_cast<size_t>(build ? p.layers * p.lineWords : 0)) {}
+};
+
+// Pixel rows [first, last) of the tile grid. Each pixel row reads only its own source row and
+// writes only its own preview row and, in DestinationImage, its own line of each of its tiles
+// (in every layer of every copy, in either layout), so bands of rows may run side by side.
 template <Kind K, bool Build, bool Mlc>
-void renderAll(const Plan& p, const Picture& source, Picture& preview, uint8_t* image) {
-    const size_t columns = static_cast<size_t>(Build ? p.linesize : 0) * 8;
-    std::vector<uint8_t> masks(columns, 0), wide(columns, 0);
-    std::vector<uint64_t> lines(static_cast<size_t>(Build ? p.layers * p.lineWords : 0));
-    const LineOut out{masks.data(), wide.data()};
-    for (int ty = 0; ty < p.rows; ++ty) {
-        for (int y = 0; y < p.th; ++y) {
-            const int sy = ty * p.th + y;
-            const uint32_t* srow = source.row(sy);
-            uint32_t* drow = preview.row(sy);
-            // Parity of b + c at x = 0; it flips with every step of x.
-            const unsigned parity = Mlc ? static_cast<unsigned>(y + 7) & 1
-                                        : static_cast<unsigned>(p.th - 1 - y + p.tw - 1) & 1;
-            for (int tx = 0; tx < p.cols; ++tx) {
-                const uint32_t* src = srow + static_cast<size_t>(tx) * p.tw;
-                uint32_t* dst = drow + static_cast<size_t>(tx) * p.tw;
-                if constexpr (K == Kind::Rgb) {
-                    rgbLine(p, src, dst);
-                } else {
-                    if constexpr (K == Kind::Level)
-                        levelLine<Build, Mlc>(p, src, dst, y, parity, out);
-                    else
-                        mixLine<Build, Mlc>(p, src, dst, y, out);
-                    if constexpr (Build)
-                        storeLine(p, image, static_cast<size_t>(ty) * p.cols + tx, y, out,
-                                  lines.data());
-                }
+void renderBand(const Plan& p, const Picture& source, Picture& preview, uint8_t* image,
+                Scratch& scratch, int first, int last) {
+    const LineOut out{scratch.masks.data(), scratch.wide.data()};
+    for (int sy = first; sy < last; ++sy) {
+        const int ty = sy / p.th, y = sy % p.th;
+        const uint32_t* srow = source.row(sy);
+        uint32_t* drow = preview.row(sy);
+        // Parity of b + c at x = 0; it flips with every step of x.
+        const unsigned parity = Mlc ? static_cast<unsigned>(y + 7) & 1
+                                    : static_cast<unsigned>(p.th - 1 - y + p.tw - 1) & 1;
+        for (int tx = 0; tx < p.cols; ++tx) {
+            const uint32_t* src = srow + static_cast<size_t>(tx) * p.tw;
+            uint32_t* dst = drow + static_cast<size_t>(tx) * p.tw;
+            if constexpr (K == Kind::Rgb) {
+                rgbLine(p, src, dst);
+            } else {
+                if constexpr (K == Kind::Level)
+                    levelLine<Build, Mlc>(p, src, dst, y, parity, out);
+                else
+                    mixLine<Build, Mlc>(p, src, dst, y, out);
+                if constexpr (Build)
+                    storeLine(p, image, static_cast<size_t>(ty) * p.cols + tx, y, out,
+                              scratch.lines.data());
             }
         }
     }
 }
 
+// Fewest pixel rows worth a thread of their own.
+constexpr int kMinRowsPerThread = 16;
+
+template <Kind K, bool Build, bool Mlc>
+void renderAll(const Plan& p, const Picture& source, Picture& preview, uint8_t* image,
+               int threads) {
+    const int total = p.rows * p.th;
+    const int bands =
+        std::clamp(std::min(threads, total / kMinRowsPerThread), 1, kMaxRenderThreads);
+    // Everything a band needs is allocated before any thread starts.
+    std::vector<Scratch> scratch;
+    scratch.reserve(static_cast<size_t>(bands));
+    for (int b = 0; b < bands; ++b)
+        scratch.emplace_back(p, Build);
+    const auto band = [&](int b) {
+        renderBand<K, Build, Mlc>(p, source, preview, image, scratch[static_cast<size_t>(b)],
+                                  static_cast<int>(int64_t{total} * b / bands),
+                                  static_cast<int>(int64_t{total} * (b + 1) / bands));
+    };
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(bands));
+    int next = 1;
+    for (; next < bands; ++next) {
+        try {
+            workers.emplace_back(band, next);
+        } catch (const std::system_error&) {
+            break; // no more threads: the calling thread renders the remaining bands
+        }
+    }
+    band(0);
+    for (int b = next; b < bands; ++b)
+        band(b);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 template <Kind K>
-void renderKind(const Plan& p, const Picture& source, Picture& preview, uint8_t* image) {
+void renderKind(const Plan& p, const Picture& source, Picture& preview, uint8_t* image,
+                int threads) {
     if (!p.build)
-        renderAll<K, false, false>(p, source, preview, image);
+        renderAll<K, false, false>(p, source, preview, image, threads);
     else if (p.mlc)
-        renderAll<K, true, true>(p, source, preview, image);
+        renderAll<K, true, true>(p, source, preview, image, threads);
     else
-        renderAll<K, true, false>(p, source, preview, image);
+        renderAll<K, true, false>(p, source, preview, image, threads);
 }
 
 } // namespace
@@ -589,7 +638,8 @@ int luminanceLevel(int Y, int m) {
 }
 
 Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma,
-              const Picture& source, Picture& preview, int rendercols, int renderrows) {
+              const Picture& source, Picture& preview, int rendercols, int renderrows,
+              int threads) {
     const auto consistent = [](const Picture& pic) {
         return pic.width >= 0 && pic.height >= 0 &&
                pic.pixels.size() ==
@@ -599,6 +649,7 @@ Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTab
         source.height != preview.height)
         return Status::failure(kInvalidPictures);
     if (rendercols < 1 || renderrows < 1) return Status::failure(kInvalidTileGrid);
+    if (threads < 1) threads = 1;
     Plan p;
     p.cols = rendercols;
     p.rows = renderrows;
@@ -647,11 +698,11 @@ Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTab
 
     uint8_t* img = image.data();
     if (p.kind == Kind::Rgb)
-        renderAll<Kind::Rgb, false, false>(p, source, preview, img); // nothing to store
+        renderAll<Kind::Rgb, false, false>(p, source, preview, img, threads); // nothing to store
     else if (p.kind == Kind::Level)
-        renderKind<Kind::Level>(p, source, preview, img);
+        renderKind<Kind::Level>(p, source, preview, img, threads);
     else
-        renderKind<Kind::Mix>(p, source, preview, img);
+        renderKind<Kind::Mix>(p, source, preview, img, threads);
     if (s.buildimage) s.imagebuff = std::move(image);
     return Status::success();
 }

@@ -49,11 +49,18 @@ inline constexpr const char* kInvalidPictures = "Invalid picture size!";
 inline constexpr const char* kInvalidTileGrid = "Invalid tile grid!";
 inline constexpr const char* kInvalidSettings = "Invalid conversion settings!";
 
+// Most threads one render uses.
+inline constexpr int kMaxRenderThreads = 64;
+
 // Render `source` into `preview` (same size) with the tile grid rendercols x renderrows; pixels
 // right of or below the last whole tile keep their preview colour. With s.buildimage set,
 // s.imagebuff is rebuilt (s.imagesize bytes, geometry from calcsize for the same picture and
 // grid). Inconsistent pictures, grids, settings or geometry are refused and change nothing.
+// `source` and `preview` may be one picture: each pixel is read once, before its own preview
+// colour is stored. With `threads` above 1, bands of pixel rows are rendered side by side on up
+// to that many threads (at most kMaxRenderThreads); the result is the same as on one thread.
 Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma,
-              const Picture& source, Picture& preview, int rendercols, int renderrows);
+              const Picture& source, Picture& preview, int rendercols, int renderrows,
+              int threads = 1);
 
 } // namespace poku

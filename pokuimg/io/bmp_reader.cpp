@@ -4,6 +4,8 @@
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_memory.h"
 
+#include <vector>
+
 namespace poku::io {
 namespace {
 
@@ -54,9 +56,9 @@ bool rleStreamCovers(const uint8_t* data, size_t size, size_t pos, int64_t width
     return true;
 }
 
-} // namespace
-
-BmpInspection inspectBmp(const uint8_t* data, size_t size) {
+// The checks of inspectBmp; without `wholeFile` only the headers are read (data holds at least
+// the first min(size, kBmpHeadBytes) bytes of the file), and run-length streams are not followed.
+BmpInspection inspect(const uint8_t* data, size_t size, bool wholeFile) {
     BmpInspection out;
     if (size < 2 || data[0] != 'B' || data[1] != 'M') return out;
     out.verdict = BmpVerdict::Refused;
@@ -107,6 +109,10 @@ BmpInspection inspectBmp(const uint8_t* data, size_t size) {
         }
     } else if (h.compression == kRle8 || h.compression == kRle4) {
         if (h.topDown) return out;
+        if (!wholeFile) {
+            out.verdict = BmpVerdict::Qt;
+            return out;
+        }
         if (!rleStreamCovers(data, size, h.pixelOffset, h.width, h.height, h.compression == kRle4))
             return out;
     }
@@ -114,23 +120,50 @@ BmpInspection inspectBmp(const uint8_t* data, size_t size) {
     return out;
 }
 
+} // namespace
+
+BmpInspection inspectBmp(const uint8_t* data, size_t size) {
+    return inspect(data, size, true);
+}
+
+BmpInspection inspectBmpHead(const uint8_t* head, size_t size) {
+    return inspect(head, size, false);
+}
+
+size_t bmpRowBytes(const BmpHeader& header) {
+    return static_cast<size_t>(rowStride(header.width, header.bitCount));
+}
+
+void decodeBmpRow(const BmpHeader& h, const uint8_t* src, uint32_t* dst) {
+    const int width = static_cast<int>(h.width);
+    if (h.bitCount == 24) {
+        // Four bytes are loaded per pixel; the last pixel of the row is read byte by byte, as
+        // its fourth byte may lie past the row (and the file).
+        int x = 0;
+        for (; x + 1 < width; ++x, src += 3)
+            dst[x] = u32(src) & 0x00FFFFFFu;
+        dst[x] = static_cast<uint32_t>(src[0]) | (static_cast<uint32_t>(src[1]) << 8) |
+                 (static_cast<uint32_t>(src[2]) << 16);
+    } else {
+        for (int x = 0; x < width; ++x, src += 4)
+            dst[x] = u32(src) & 0x00FFFFFFu;
+    }
+}
+
 Picture decodeBmpDirect(const BmpHeader& h, const uint8_t* data) {
     const int width = static_cast<int>(h.width);
     const int height = static_cast<int>(h.height);
-    Picture picture = allocatePicture(width, height);
-    const size_t stride = static_cast<size_t>(rowStride(h.width, h.bitCount));
+    // Rows are decoded through a small buffer onto the end of the picture, so that the
+    // picture's memory is written only once.
+    Picture picture;
+    reservePixels(picture, width, height);
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    const size_t stride = bmpRowBytes(h);
     const uint8_t* pixels = data + h.pixelOffset;
     for (int y = 0; y < height; ++y) {
-        const uint8_t* src = pixels + stride * static_cast<size_t>(h.topDown ? y : height - 1 - y);
-        uint32_t* dst = picture.row(y);
-        if (h.bitCount == 24) {
-            for (int x = 0; x < width; ++x, src += 3)
-                dst[x] = static_cast<uint32_t>(src[0]) | (static_cast<uint32_t>(src[1]) << 8) |
-                         (static_cast<uint32_t>(src[2]) << 16);
-        } else {
-            for (int x = 0; x < width; ++x, src += 4)
-                dst[x] = u32(src) & 0x00FFFFFFu;
-        }
+        decodeBmpRow(h, pixels + stride * static_cast<size_t>(h.topDown ? y : height - 1 - y),
+                     row.data());
+        picture.pixels.insert(picture.pixels.end(), row.begin(), row.end());
     }
     return picture;
 }

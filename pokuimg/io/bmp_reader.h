@@ -1,5 +1,6 @@
 // Windows bitmap headers: reading and checking them against the file, and a direct decoder for
-// the common uncompressed 24- and 32-bit layouts. Other bitmaps are decoded by Qt after the check.
+// the common uncompressed 24- and 32-bit layouts, whole or row by row. Other bitmaps are decoded
+// by Qt after the check.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +39,19 @@ struct BmpInspection {
 // the file. Nothing is allocated.
 BmpInspection inspectBmp(const uint8_t* data, size_t size);
 
+// The same check from the headers alone: `head` holds the first min(size, kBmpHeadBytes) bytes
+// of a file of `size` bytes. Direct and NotBmp verdicts are those inspectBmp gives for the whole
+// file; a run-length stream is not followed, so Qt and Refused may still need the whole file.
+inline constexpr size_t kBmpHeadBytes = 256;
+BmpInspection inspectBmpHead(const uint8_t* head, size_t size);
+
 // Decodes a bitmap that inspectBmp judged Direct (from the same bytes).
 Picture decodeBmpDirect(const BmpHeader& header, const uint8_t* data);
+
+// The length of one stored pixel row of a Direct bitmap, padding included.
+size_t bmpRowBytes(const BmpHeader& header);
+
+// Decodes one stored pixel row of a Direct bitmap into header.width scan-order words.
+void decodeBmpRow(const BmpHeader& header, const uint8_t* row, uint32_t* out);
 
 } // namespace poku::io

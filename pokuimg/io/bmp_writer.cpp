@@ -1,16 +1,23 @@
-// The 32-bit bitmap writer: 54 header bytes, then the pixels as B, G, R, 0, bottom row first.
+// The 32-bit bitmap writer: 54 header bytes, then the pixels as B, G, R, 0, bottom row first,
+// produced through a buffer of bounded size so that no copy of the whole file is needed.
 #include "pokuimg/io/bmp_writer.h"
 
 #include "pokuimg/io/picture_memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace poku::io {
 namespace {
 
 constexpr uint32_t kHeaderBytes = 14 + 40;
 constexpr uint32_t kPixelsPerMetre = 3780; // 96 dpi
+// Pixels per piece handed to the sink (1 MiB): large enough to keep write calls few, small
+// enough to stay in cache between being composed and being written.
+constexpr size_t kPiecePixels = size_t{1} << 18;
 
 void put16(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v);
@@ -21,22 +28,16 @@ void put32(uint8_t* p, uint32_t v) {
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-} // namespace
+uint64_t pixelBytes(const Picture& picture) {
+    return static_cast<uint64_t>(picture.width) * static_cast<uint64_t>(picture.height) * 4;
+}
 
-std::optional<Bytes> encodeBmp32(const Picture& picture) {
-    if (picture.empty()) return std::nullopt;
-    const uint64_t pixelBytes =
-        static_cast<uint64_t>(picture.width) * static_cast<uint64_t>(picture.height) * 4;
-    if (picture.pixels.size() * 4 != pixelBytes || pixelBytes > UINT32_MAX - kHeaderBytes ||
-        picture.height > INT32_MAX)
-        return std::nullopt;
-    Bytes file;
-    reserveBytes(file, kHeaderBytes + pixelBytes);
-    file.resize(kHeaderBytes);
-    uint8_t* h = file.data();
+void header(uint8_t* h, const Picture& picture) {
+    const uint64_t bytes = pixelBytes(picture);
+    std::memset(h, 0, kHeaderBytes);
     h[0] = 'B';
     h[1] = 'M';
-    put32(h + 2, static_cast<uint32_t>(kHeaderBytes + pixelBytes));
+    put32(h + 2, static_cast<uint32_t>(kHeaderBytes + bytes));
     put32(h + 10, kHeaderBytes);
     put32(h + 14, 40);
     put32(h + 18, static_cast<uint32_t>(picture.width));
@@ -44,21 +45,69 @@ std::optional<Bytes> encodeBmp32(const Picture& picture) {
     put16(h + 26, 1);
     put16(h + 28, 32);
     put32(h + 30, 0); // BI_RGB
-    put32(h + 34, static_cast<uint32_t>(pixelBytes));
+    put32(h + 34, static_cast<uint32_t>(bytes));
     put32(h + 38, kPixelsPerMetre);
     put32(h + 42, kPixelsPerMetre);
-    // Rows are appended through a small buffer, so the file's memory is written only once.
-    constexpr int kChunk = 4096;
-    uint8_t chunk[kChunk * 4];
+}
+
+// n pixels as B, G, R, 0.
+void putPixels(uint8_t* out, const uint32_t* px, size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        auto* words = reinterpret_cast<uint32_t*>(out); // the buffer is word-aligned
+        for (size_t x = 0; x < n; ++x)
+            words[x] = px[x] & 0x00FFFFFFu;
+    } else {
+        for (size_t x = 0; x < n; ++x)
+            put32(out + 4 * x, px[x] & 0x00FFFFFFu);
+    }
+}
+
+} // namespace
+
+bool bmp32Encodable(const Picture& picture) {
+    if (picture.empty()) return false;
+    const uint64_t bytes = pixelBytes(picture);
+    return picture.pixels.size() * 4 == bytes && bytes <= UINT32_MAX - kHeaderBytes &&
+           picture.height <= INT32_MAX;
+}
+
+bool writeBmp32(const Picture& picture, const SaveSink& sink) {
+    if (!bmp32Encodable(picture)) return false;
+    uint8_t head[kHeaderBytes];
+    header(head, picture);
+    if (!sink(head, kHeaderBytes)) return false;
+    // Whole rows per piece where they fit, else pieces of part of a row.
+    const size_t width = static_cast<size_t>(picture.width);
+    const size_t total = static_cast<size_t>(pixelBytes(picture) / 4);
+    const size_t capacity =
+        std::min(width <= kPiecePixels ? kPiecePixels / width * width : kPiecePixels, total);
+    std::vector<uint32_t> buffer(capacity);
+    auto* out = reinterpret_cast<uint8_t*>(buffer.data());
+    size_t used = 0; // pixels in the buffer
     for (int y = picture.height - 1; y >= 0; --y) {
         const uint32_t* row = picture.row(y);
-        for (int x0 = 0; x0 < picture.width; x0 += kChunk) {
-            const int n = std::min(kChunk, picture.width - x0);
-            for (int x = 0; x < n; ++x)
-                put32(chunk + 4 * x, row[x0 + x] & 0x00FFFFFFu);
-            file.insert(file.end(), chunk, chunk + 4 * n);
+        for (size_t x0 = 0; x0 < width;) {
+            const size_t n = std::min(capacity - used, width - x0);
+            putPixels(out + 4 * used, row + x0, n);
+            used += n;
+            x0 += n;
+            if (used == capacity) {
+                if (!sink(out, 4 * used)) return false;
+                used = 0;
+            }
         }
     }
+    return used == 0 || sink(out, 4 * used);
+}
+
+std::optional<Bytes> encodeBmp32(const Picture& picture) {
+    if (!bmp32Encodable(picture)) return std::nullopt;
+    Bytes file;
+    reserveBytes(file, kHeaderBytes + pixelBytes(picture));
+    writeBmp32(picture, [&](const uint8_t* data, size_t size) {
+        file.insert(file.end(), data, data + size);
+        return true;
+    });
     return file;
 }
 

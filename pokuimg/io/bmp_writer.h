@@ -9,8 +9,15 @@
 
 namespace poku::io {
 
-// The complete file content, or nothing for an empty picture or one whose file would not fit
-// the header's 32-bit size fields.
+// Whether `picture` has a bitmap: it is not empty and its file fits the header's 32-bit size
+// fields.
+bool bmp32Encodable(const Picture& picture);
+
+// Hands the complete file content to `sink` in pieces of a few hundred KiB at most. False when
+// the picture has no bitmap (nothing is handed over) or the sink refused a piece.
+bool writeBmp32(const Picture& picture, const SaveSink& sink);
+
+// The complete file content at once, or nothing for a picture without a bitmap.
 std::optional<Bytes> encodeBmp32(const Picture& picture);
 
 } // namespace poku::io

@@ -1,5 +1,6 @@
 // Loading checks the file size first, then the bitmap header (or Qt's announced size) against
-// the limits, and decodes only what passes; saving composes the whole file, then saves atomically.
+// the limits, and decodes only what passes; common bitmaps are decoded straight from the file in
+// pieces. Bitmaps are saved atomically while they are encoded, PNG files once composed.
 #include "pokuimg/io/picture_file.h"
 
 #include "pokuimg/io/bmp_reader.h"
@@ -17,9 +18,11 @@
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace poku::io {
 namespace {
@@ -48,18 +51,50 @@ Result<Picture> decodeWithQt(const uint8_t* data, size_t size) {
     return Result<Picture>::of(std::move(picture));
 }
 
-// The content of a regular file of at most kMaxPictureFileBytes, read into fresh anonymous
-// memory (no zero fill, large pages where the system offers them): pictures are big and read once.
+// Reads exactly `size` bytes at `offset`; false when the file ends first or reading fails.
+bool readAt(int fd, uint8_t* to, size_t size, uint64_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, to, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        to += n;
+        size -= static_cast<size_t>(n);
+        offset += static_cast<uint64_t>(n);
+    }
+    return true;
+}
+
+// An open regular file of 1 to kMaxPictureFileBytes bytes. Opened non-blocking, so that a FIFO
+// without a writer is refused instead of waited for.
+class PictureFile {
+  public:
+    explicit PictureFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+        struct stat st {};
+        if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+            static_cast<uint64_t>(st.st_size) <= kMaxPictureFileBytes)
+            size_ = static_cast<size_t>(st.st_size);
+    }
+    ~PictureFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    int fd() const { return fd_; }
+    size_t size() const { return size_; } // 0 for a file that is not read at all
+
+  private:
+    int fd_;
+    size_t size_ = 0;
+};
+
+// The whole content of a picture file, read into fresh anonymous memory (no zero fill, large
+// pages where the system offers them): pictures are big and read once.
 class FileContent {
   public:
-    explicit FileContent(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat st {};
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-            static_cast<uint64_t>(st.st_size) <= kMaxPictureFileBytes)
-            readAll(fd, static_cast<size_t>(st.st_size));
-        ::close(fd);
+    explicit FileContent(const PictureFile& file) {
+        if (file.size() > 0) readAll(file.fd(), file.size());
     }
     ~FileContent() {
         if (data_ != nullptr) ::munmap(data_, capacity_);
@@ -81,7 +116,8 @@ class FileContent {
         // The size is only what fstat saw: a file that shrinks meanwhile gives fewer bytes (the
         // header checks judge them), and bytes beyond it are not read.
         while (size_ < expected) {
-            const ssize_t n = ::read(fd, data_ + size_, expected - size_);
+            const ssize_t n =
+                ::pread(fd, data_ + size_, expected - size_, static_cast<off_t>(size_));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
             size_ += static_cast<size_t>(n);
@@ -92,6 +128,37 @@ class FileContent {
     size_t capacity_ = 0;
     size_t size_ = 0;
 };
+
+// Bytes of whole pixel rows read from the file at a time.
+constexpr size_t kRowPieceBytes = size_t{1} << 20;
+
+// A Direct bitmap decoded straight from the file: whole rows are read in pieces, top picture row
+// first (from the end of a bottom-up file), and decoded onto the end of the picture, so neither
+// the file content nor the picture is ever held twice. Nothing when the file ends early.
+std::optional<Picture> readDirectBmp(const PictureFile& file, const BmpHeader& h) {
+    const int width = static_cast<int>(h.width);
+    const int height = static_cast<int>(h.height);
+    const size_t stride = bmpRowBytes(h);
+    const int piece = static_cast<int>(std::clamp<size_t>(kRowPieceBytes / stride, 1, height));
+    std::vector<uint8_t> bytes(static_cast<size_t>(piece) * stride);
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    Picture picture;
+    reservePixels(picture, width, height);
+    for (int y0 = 0; y0 < height; y0 += piece) {
+        const int n = std::min(piece, height - y0);
+        // Stored rows [first, first + n) hold picture rows [y0, y0 + n).
+        const int first = h.topDown ? y0 : height - y0 - n;
+        if (!readAt(file.fd(), bytes.data(), static_cast<size_t>(n) * stride,
+                    h.pixelOffset + static_cast<uint64_t>(first) * stride))
+            return std::nullopt;
+        for (int i = 0; i < n; ++i) {
+            const int stored = h.topDown ? i : n - 1 - i;
+            decodeBmpRow(h, bytes.data() + static_cast<size_t>(stored) * stride, row.data());
+            picture.pixels.insert(picture.pixels.end(), row.begin(), row.end());
+        }
+    }
+    return picture;
+}
 
 bool endsWithPng(const std::string& path) {
     if (path.size() < 4) return false;
@@ -123,14 +190,28 @@ Result<Picture> decodePicture(const Bytes& content) {
 }
 
 Result<Picture> loadPictureFile(const std::string& path) {
-    const FileContent file(path);
-    return decodePicture(file.data(), file.size());
+    const PictureFile file(path);
+    if (file.size() == 0) return refused();
+    // The common bitmaps are judged by their headers and decoded straight from the file; every
+    // other file is read whole and judged as a whole.
+    uint8_t head[kBmpHeadBytes];
+    const size_t headSize = std::min(file.size(), kBmpHeadBytes);
+    if (readAt(file.fd(), head, headSize, 0)) {
+        const BmpInspection bmp = inspectBmpHead(head, file.size());
+        if (bmp.verdict == BmpVerdict::Direct) {
+            std::optional<Picture> picture = readDirectBmp(file, bmp.header);
+            if (!picture) return refused();
+            return Result<Picture>::of(std::move(*picture));
+        }
+    }
+    const FileContent content(file);
+    return decodePicture(content.data(), content.size());
 }
 
 Status saveBmpFile(const std::string& path, const Picture& picture) {
-    std::optional<Bytes> content = encodeBmp32(picture);
-    if (!content) return Status::failure(kUnableToWrite);
-    return saveFileAtomic(path, *content);
+    if (!bmp32Encodable(picture)) return Status::failure(kUnableToWrite);
+    return saveFileAtomicStreamed(path,
+                                  [&](const SaveSink& sink) { return writeBmp32(picture, sink); });
 }
 
 Status savePngFile(const std::string& path, const Picture& picture) {

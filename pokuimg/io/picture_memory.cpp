@@ -32,6 +32,16 @@ Picture allocatePicture(int width, int height, uint32_t fill) {
     return picture;
 }
 
+void reservePixels(Picture& picture, int width, int height) {
+    picture.pixels.clear();
+    picture.width = width;
+    picture.height = height;
+    if (width <= 0 || height <= 0) return;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    picture.pixels.reserve(count);
+    adviseLargePages(picture.pixels.data(), count * sizeof(uint32_t));
+}
+
 void reserveBytes(Bytes& bytes, size_t capacity) {
     bytes.clear();
     bytes.reserve(capacity);

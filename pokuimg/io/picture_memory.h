@@ -13,6 +13,10 @@ namespace poku::io {
 // A width x height picture filled with `fill` (the same as Picture(width, height, fill)).
 Picture allocatePicture(int width, int height, uint32_t fill = 0);
 
+// `picture` set to width x height with no pixels yet but room for all of them; the caller
+// appends the rows in order, top first, so that the memory is written only once.
+void reservePixels(Picture& picture, int width, int height);
+
 // `bytes` empty with room for `capacity` bytes.
 void reserveBytes(Bytes& bytes, size_t capacity);
 
