@@ -24,10 +24,21 @@ QString usageText() {
         "       glyphsmith forge [--size 8|16] FILE...  print the #BITM record of each picture\n"
         "       glyphsmith --help | --version\n"
         "\n"
-        "forge reads each picture as \"Load...\" does: its top-left SIZE x SIZE pixels (default "
-        "8),\n"
-        "mapped to the four greys, uncovered pixels White. Exit codes: 0 done, 1 usage error,\n"
-        "2 a file could not be read as a picture.\n");
+        "forge reads each FILE (BMP, PNG, JPEG or GIF) as \"Load...\" does: its top-left\n"
+        "SIZE x SIZE pixels, mapped to the four greys, uncovered pixels White. It prints the\n"
+        "record that \"FORGE!\" shows, lines ending in CR LF, one record per FILE in order.\n"
+        "  --size 8|16   the bitmap's size (default 8); also --size=16\n"
+        "  --            ends the flags: later arguments are files, even \"-x.bmp\"\n"
+        "  --help, -h    this text\n"
+        "  --version     the program's name and version\n"
+        "\n"
+        "Examples:\n"
+        "  glyphsmith forge glyph.bmp\n"
+        "  glyphsmith forge --size 16 ball.bmp > ball.txt\n"
+        "  glyphsmith forge --size=16 ball.bmp heart.png\n"
+        "  glyphsmith forge -- -dash.bmp\n"
+        "\n"
+        "Exit codes: 0 done, 1 usage error, 2 a file could not be read as a picture.\n");
 }
 
 int runCommandLine(const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -13,19 +13,31 @@
 namespace poku::cli {
 
 const char* const kSettingsUsage =
-    "SETTINGS:\n"
-    "  --colors KEY          colour-mode item text, or rgb rgb-cfx grey-cfx bw grey 4 5 7 8 9 11 "
-    "13 user\n"
-    "  --dither N            0, 1, 3, 7 or 15 steps, or the dithering item text\n"
-    "  --tiles COLSxROWS | --tile-size WxH   must divide the picture exactly (default 1x1)\n"
-    "  --sprites 1|2|4|8     --layout rows|columns   --stabilize\n"
-    "  --bk | --no-bk        --bkcolor RRGGBB\n"
-    "  --brightness N  --contrast N  --red N  --green N  --blue N   (-255 to 255)\n"
-    "  --contrast-mid N      (0 to 512)\n"
-    "  --gamma PRESET|FILE.gmc   linear root square half-cos half-sin cos sin trigger flat\n"
-    "  --gamma-dir pc|calc   --gamma-generate   --gamma-view\n"
-    "  --sequence FILE.cmu | --sequence-lines L1,L2,...   --sequence-mode bw|grey\n"
-    "  --palette virtual|real|user:RRGGBB,RRGGBB,RRGGBB,RRGGBB\n";
+    "SETTINGS (render and convert; each starts where the main window starts):\n"
+    "  --colors KEY            colour mode (default \"7 Colors 3/3\"): the list's item text or\n"
+    "                          rgb rgb-cfx grey-cfx bw grey 4 5 7 8 9 11 13 user\n"
+    "  --dither N              0, 1, 3, 7 or 15 steps, or the item text (default 1)\n"
+    "  --tiles COLSxROWS       cut into COLS x ROWS tiles (default 1x1)\n"
+    "  --tile-size WxH         cut into tiles of W x H pixels; either must divide the picture\n"
+    "  --sprites 1|2|4|8       sprite copies per tile: \"Create N/8\" (default 1)\n"
+    "  --layout rows|columns   buffer layout (default rows)\n"
+    "  --stabilize             \"Use stabilisation\"\n"
+    "  --bk | --no-bk          with or without the background layer (default --bk)\n"
+    "  --bkcolor RRGGBB        background (transparent) colour (default 28EC09)\n"
+    "  --brightness N  --contrast N  --red N  --green N  --blue N\n"
+    "                          filters, -255 to 255 (default 0)\n"
+    "  --contrast-mid N        contrast centre, 0 to 512 (default 256)\n"
+    "  --gamma PRESET|FILE.gmc gamma curve: linear root square half-cos half-sin cos sin\n"
+    "                          trigger flat, or a curve saved by the gamma window\n"
+    "  --gamma-dir pc|calc     curve direction; calc is the state after \"PC <--> Calc\"\n"
+    "  --gamma-generate        convert through the curve (\"Generate\": Calc)\n"
+    "  --gamma-view            preview as the calculator shows it (\"from\": Calc view)\n"
+    "  --sequence FILE.cmu     the user sequence from a CMU file (with --colors user)\n"
+    "  --sequence-lines L1,L2,...  the user sequence from buffer lines such as '$0800'\n"
+    "  --sequence-mode bw|grey Mode of the user sequence (default: the file's, else grey)\n"
+    "  --palette virtual|real|user:RRGGBB,RRGGBB,RRGGBB,RRGGBB\n"
+    "                          CFX preview palette (default: virtual for rgb-cfx, real for\n"
+    "                          grey-cfx)\n";
 
 namespace {
 
@@ -112,7 +124,7 @@ bool isValueFlag(const std::string& flag) {
 } // namespace
 
 SettingsFlags::Take SettingsFlags::usage(std::string message) {
-    usageError_ = "pokuimg-cli: " + std::move(message);
+    usageError_ = std::move(message);
     return Take::Usage;
 }
 

@@ -1,0 +1,189 @@
+// The pictures of the README and the help page: the main window with the sample scene, and each
+// side window opened from its button and filled as a user would fill it. Written to
+// screenshots/docs/ in the build folder; docs/ and pokuimg/res/Doc/ hold the committed copies.
+#include "pokuimg/ui/uokuimg.h"
+
+#include "pokuimg/ui/shell.h"
+#include "pokuimg/ui/uanim.h"
+#include "pokuimg/ui/ucfxpal.h"
+#include "pokuimg/ui/ucharass.h"
+#include "pokuimg/ui/ucoltable.h"
+#include "pokuimg/ui/ugamma.h"
+#include "pokuimg/ui/uwarning.h"
+#include "scripted_dialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace poku;
+using namespace poku::ui;
+using poku::ui::testing::ScriptedDialogs;
+
+namespace {
+
+const QString kFolder = QStringLiteral(POKU_BINARY_DIR "/screenshots/docs");
+const QString kScene = QStringLiteral(POKU_SOURCE_DIR "/pokuimg/res/samples/scene.bmp");
+
+class SilentShell : public Shell {
+  public:
+    bool open(const QUrl&) override { return true; }
+};
+
+// Show `window`, let it lay itself out, save its picture as NAME.png and check the file.
+void save(QWidget& window, const QString& name) {
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage picture = window.grab().toImage();
+    QVERIFY(!picture.isNull());
+    QVERIFY(QDir().mkpath(kFolder));
+    const QString path = kFolder + "/" + name + ".png";
+    QVERIFY2(picture.save(path), qPrintable(path));
+    QCOMPARE(QImage(path).size(), picture.size());
+}
+
+} // namespace
+
+class ScreenshotsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void mainWindow();
+    void gammaWindow();
+    void sequenceWindow();
+    void charAssignmentWindow();
+    void animationWindow();
+    void cfxPaletteWindow();
+    void attentionWindow();
+
+  private:
+    // Run `fill` on the side window the next button click opens, save it as `name`, close it.
+    template <class Window>
+    void onNextWindow(const QString& name, std::function<void(Window&)> fill);
+    void cutIntoTiles();
+
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<SilentShell> shell_;
+    std::unique_ptr<TForm1> form_;
+    QDialog* shown_ = nullptr;
+};
+
+void ScreenshotsTest::init() {
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    shell_ = std::make_unique<SilentShell>();
+    form_ = std::make_unique<TForm1>(*dialogs_, *shell_);
+    form_->resize(900, 520);
+    form_->show();
+    dialogs_->fileAnswers.push_back(kScene);
+    form_->Button6Click(); // "Load Src"
+    QVERIFY(form_->Frame11->loaded);
+    shown_ = nullptr;
+}
+
+void ScreenshotsTest::cleanup() {
+    QVERIFY(dialogs_->modalScripts.empty());
+    QVERIFY2(dialogs_->warnings().isEmpty(), qPrintable(dialogs_->warnings().join('\n')));
+    form_.reset();
+    shell_.reset();
+    dialogs_.reset();
+}
+
+template <class Window>
+void ScreenshotsTest::onNextWindow(const QString& name, std::function<void(Window&)> fill) {
+    dialogs_->modalScripts.push_back([this, name, fill](QDialog* d) {
+        shown_ = d;
+        auto* window = qobject_cast<Window*>(d);
+        if (!window) return int(QDialog::Rejected);
+        window->show();
+        fill(*window);
+        save(*window, name);
+        window->hide();
+        return int(QDialog::Rejected);
+    });
+}
+
+// The scene cut into 8 x 4 tiles of 16 x 16 pixels, as for the char and animation windows.
+void ScreenshotsTest::cutIntoTiles() {
+    form_->Edits[0]->setText("8");
+    form_->Edits[1]->setText("4");
+    QCOMPARE(form_->Edits[2]->text(), QString("16"));
+}
+
+void ScreenshotsTest::mainWindow() {
+    // The scene in the start mode "7 Colors 3/3", both views magnified twice.
+    QCOMPARE(form_->ComboBox1->currentText(), QString("7 Colors 3/3"));
+    form_->Button16Click(); // "+"
+    save(*form_, "mainwindow");
+    for (auto* tabs : form_->findChildren<QTabWidget*>())
+        if (tabs->count() == 2) tabs->setCurrentIndex(1);
+    cutIntoTiles();
+    form_->ComboBox3->setEditText("Create 8/8");
+    save(*form_, "mainwindow-output");
+}
+
+void ScreenshotsTest::gammaWindow() {
+    onNextWindow<TForm2>("gamma", [](TForm2& w) { w.preset(GammaPreset::Root); });
+    form_->Button7->click(); // "Gamma"
+    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form2));
+}
+
+void ScreenshotsTest::sequenceWindow() {
+    onNextWindow<TForm3>("sequence", [](TForm3& w) {
+        w.setlines({"$0800", "$0000", "$F800"});
+        w.Button3Click(); // "Process"
+        QVERIFY(w.processed());
+    });
+    form_->Button3->click(); // "Edit Sequence Table"
+    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form3));
+}
+
+void ScreenshotsTest::charAssignmentWindow() {
+    cutIntoTiles();
+    onNextWindow<TForm4>("charassign", [](TForm4& w) {
+        for (int c = 0; c < 8; ++c)
+            w.chartable[size_t('A' + c)] = c; // "A" to "H": the top row of tiles
+        w.selectedchar = 'A';
+    });
+    form_->Button1->click(); // "Edit Assign Table" of "Font"
+    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form4));
+}
+
+void ScreenshotsTest::animationWindow() {
+    cutIntoTiles();
+    onNextWindow<TForm5>("animation", [](TForm5& w) {
+        w.setProgramText("9,10\n10,10\n17,25\n18,10");
+        w.findChild<QComboBox*>("ZoomBox")->setEditText("3");
+        w.PlayClick();
+        for (int tick = 0; tick < 12; ++tick)
+            w.Timer1Timer();
+        w.PauseClick();
+    });
+    form_->Button2->click(); // "Edit Assign Table" of "Image Animation"
+    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form5));
+}
+
+void ScreenshotsTest::cfxPaletteWindow() {
+    onNextWindow<TForm6>("cfxpalette", [](TForm6& w) { QCOMPARE(w.selected(), 1); });
+    form_->ComboBox1->setEditText("Grey CFX"); // opens on "real"
+    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form6));
+}
+
+void ScreenshotsTest::attentionWindow() {
+    // "CAT/Picture" in "7 Colors 3/3" with the "Rows" layout: two warnings before the export.
+    form_->ComboBox4->setEditText("CAT/Picture");
+    onNextWindow<TForm7>(
+        "attention", [](TForm7& w) { QCOMPARE(w.caption(), QString("There are 2 warnings:")); });
+    form_->Button5->click(); // "Export Dst"; "!-- Abort" writes nothing
+    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form7));
+}
+
+QTEST_MAIN(ScreenshotsTest)
+#include "screenshots_test.moc"
