@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace poku::cli {
@@ -24,12 +25,14 @@ CliRun cli(std::vector<std::string> args) {
 TEST(CliSequence, PrintsTheFourLists) {
     CliRun r = cli({"sequence", "$0800", "$0000", "$F800"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out,
-              "[Subdivision]\n[$0000]: Layer #0\n[$0400]: <empty>\n[$0800]: Layer #1\n[$0C00]: <empty>\n"
-              "[$1000]: Layer #2\n[Layer values]\nLayer #0: 1\nLayer #1: 3\nLayer #2: 2\n[Colors]\n"
-              "0: 111 (7)\n1: 011 (6)\n2: 110 (3)\n3: 010 (2), 101 (5)\n4: 001 (4)\n5: 100 (1)\n6: 000 (0)\n"
-              "[Overview]\nColors   : 7\nContinuum: Yes\n----------\nBuffers: 2\nLayers : 3\nTime   : 3\n"
-              "---------------\nBuffersize    : 5 KB\nThereby unused: 2 KB\n");
+    EXPECT_EQ(
+        r.out,
+        "[Subdivision]\n[$0000]: Layer #0\n[$0400]: <empty>\n[$0800]: Layer #1\n[$0C00]: <empty>\n"
+        "[$1000]: Layer #2\n[Layer values]\nLayer #0: 1\nLayer #1: 3\nLayer #2: 2\n[Colors]\n"
+        "0: 111 (7)\n1: 011 (6)\n2: 110 (3)\n3: 010 (2), 101 (5)\n4: 001 (4)\n5: 100 (1)\n6: 000 "
+        "(0)\n"
+        "[Overview]\nColors   : 7\nContinuum: Yes\n----------\nBuffers: 2\nLayers : 3\nTime   : 3\n"
+        "---------------\nBuffersize    : 5 KB\nThereby unused: 2 KB\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -73,9 +76,18 @@ TEST(CliSequence, SavesCmuAndRefusesDiscontinuous) {
     std::string path = (dir / "s.cmu").string();
     EXPECT_EQ(cli({"sequence", "--save", path, "$0800", "$0000", "$F800"}).code, 0);
     EXPECT_EQ(fs::file_size(path), 44u);
-    CliRun bad = cli({"sequence", "--mode", "bw", "--save", (dir / "t.cmu").string(), "$0000", "$0000", "$0000"});
+    std::ifstream saved(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(saved), {}};
+    EXPECT_EQ(bytes, std::string("ZRcemu10\x03\x03\x07\x01\x00\x08\x00\x00\x00\xF8"
+                                 "\x01\x00\x00\x00\x03\x00\x00\x08\x02\x00\x00\x10"
+                                 "\x07\x06\x03\x02\x04\x01\x00\xFF\xFF\xFF\x05\xFF\xFF\xFF",
+                                 44));
+    CliRun bad = cli({"sequence", "--mode", "bw", "--save", (dir / "t.cmu").string(), "$0000",
+                      "$0000", "$0000"});
     EXPECT_EQ(bad.code, 2);
-    EXPECT_EQ(bad.err, "Cannot export this emulation sequence cause there is no continuous color spectrum!\n");
+    EXPECT_EQ(
+        bad.err,
+        "Cannot export this emulation sequence cause there is no continuous color spectrum!\n");
     EXPECT_FALSE(fs::exists(dir / "t.cmu"));
     CliRun unwritable = cli({"sequence", "--save", (dir / "no" / "u.cmu").string(), "$0000"});
     EXPECT_EQ(unwritable.code, 2);

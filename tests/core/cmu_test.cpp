@@ -14,23 +14,24 @@ namespace {
 namespace fs = std::filesystem;
 
 class CmuFile : public ::testing::Test {
-protected:
+  protected:
     fs::path dir = fs::temp_directory_path() / ("cmu_test_" + std::to_string(::getpid()));
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override { fs::remove_all(dir); }
 
     std::string write(const std::string& name, const Bytes& bytes) {
         std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return path;
     }
 };
 
-const Bytes kDefault44 = {'Z', 'R', 'c', 'e', 'm', 'u', '1', '0', 0x03, 0x03, 0x07, 0x01, 0x00, 0x08, 0x00,
-                          0x00, 0x00, 0xF8, 0x01, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x08, 0x02, 0x00,
-                          0x00, 0x10, 0x07, 0x06, 0x03, 0x02, 0x04, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0x05,
-                          0xFF, 0xFF, 0xFF};
+const Bytes kDefault44 = {'Z',  'R',  'c',  'e',  'm',  'u',  '1',  '0',  0x03, 0x03, 0x07,
+                          0x01, 0x00, 0x08, 0x00, 0x00, 0x00, 0xF8, 0x01, 0x00, 0x00, 0x00,
+                          0x03, 0x00, 0x00, 0x08, 0x02, 0x00, 0x00, 0x10, 0x07, 0x06, 0x03,
+                          0x02, 0x04, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0x05, 0xFF, 0xFF, 0xFF};
 
 TEST_F(CmuFile, DefaultSequenceIsFortyFourBytes) {
     SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 1);
@@ -44,6 +45,27 @@ TEST_F(CmuFile, DefaultSequenceIsFortyFourBytes) {
     ASSERT_TRUE(loaded) << loaded.message;
     EXPECT_EQ(loaded->lines, (std::vector<std::string>{"$0800", "$0000", "$F800"}));
     EXPECT_EQ(loaded->mode, 1);
+    SequenceRun again = processsequence(loaded->lines, loaded->mode);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.subdivision, run.subdivision);
+    EXPECT_EQ(again.layervalues, run.layervalues);
+    EXPECT_EQ(again.colors, run.colors);
+    EXPECT_EQ(again.overview, run.overview);
+    EXPECT_EQ(encodeCmu(again.analysis.descriptor()), kDefault44);
+}
+
+TEST_F(CmuFile, EveryBuiltinSchemeRoundTrips) {
+    for (int i = 0; i < 9; ++i) {
+        const EmulationDescriptor& d = EmulationModes::builtin(i);
+        const Bytes bytes = encodeCmu(d);
+        EXPECT_EQ(bytes.size(), 12u + 2 * d.steps + 4 * d.layercount + 2 * d.colorcount);
+        auto loaded = decodeCmu(bytes);
+        ASSERT_TRUE(loaded) << kEmulationLabels[i];
+        EXPECT_EQ(loaded->lines, sequenceLines(d.sequence.data(), d.steps));
+        EXPECT_EQ(loaded->mode, d.mode);
+        EXPECT_EQ(processsequence(loaded->lines, loaded->mode).analysis.descriptor(), d)
+            << kEmulationLabels[i];
+    }
 }
 
 TEST_F(CmuFile, Refusals) {
@@ -82,7 +104,8 @@ TEST_F(CmuFile, Refusals) {
 
 TEST_F(CmuFile, ModeByteAndLongSequences) {
     Bytes file = {'Z', 'R', 'c', 'e', 'm', 'u', '1', '0', 100, 0, 0, 7};
-    for (int i = 0; i < 100; ++i) file.insert(file.end(), {0x00, 0x00});
+    for (int i = 0; i < 100; ++i)
+        file.insert(file.end(), {0x00, 0x00});
     auto loaded = readCmu(write("long.cmu", file));
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->mode, 1); // 2 or more selects grey

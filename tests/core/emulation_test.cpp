@@ -17,8 +17,11 @@ struct Expected {
 
 const std::vector<uint8_t> kNone(13, 255);
 
-std::vector<uint8_t> none(int n) { return std::vector<uint8_t>(static_cast<size_t>(n), 255); }
+std::vector<uint8_t> none(int n) {
+    return std::vector<uint8_t>(static_cast<size_t>(n), 255);
+}
 
+// clang-format off
 const Expected kTable[9] = {
     {1, 1, 2, 0, {0x0000}, {{1, 0x0000}}, {1, 0}, none(2)},
     {1, 2, 3, 1, {0x0000}, {{1, 0x0000}, {1, 0x0800}}, {3, 1, 0}, {255, 2, 255}},
@@ -29,15 +32,18 @@ const Expected kTable[9] = {
      {7, 6, 3, 2, 4, 1, 0}, {255, 255, 255, 5, 255, 255, 255}},
     {7, 3, 8, 0, {0x0800, 0xFC00, 0x0400, 0xFC00, 0x0400, 0x0000, 0xF800},
      {{1, 0x0000}, {2, 0x0400}, {4, 0x0800}}, {7, 6, 5, 4, 3, 2, 1, 0}, none(8)},
-    {4, 4, 9, 1, {0x1000, 0xF800, 0x0800, 0xF000}, {{1, 0x0000}, {2, 0x0800}, {3, 0x1000}, {2, 0x1800}},
-     {15, 14, 7, 6, 5, 4, 2, 1, 0}, {255, 255, 13, 12, 10, 3, 8, 255, 255}},
+    {4, 4, 9, 1, {0x1000, 0xF800, 0x0800, 0xF000},
+     {{1, 0x0000}, {2, 0x0800}, {3, 0x1000}, {2, 0x1800}}, {15, 14, 7, 6, 5, 4, 2, 1, 0},
+     {255, 255, 13, 12, 10, 3, 8, 255, 255}},
     {5, 4, 11, 1, {0x0800, 0x0800, 0xF800, 0x0800, 0xF000},
      {{1, 0x0000}, {3, 0x0800}, {4, 0x1000}, {2, 0x1800}}, {15, 14, 7, 6, 12, 5, 4, 2, 8, 1, 0},
      {255, 255, 255, 13, 11, 10, 3, 9, 255, 255, 255}},
     {6, 4, 13, 1, {0x0800, 0x0800, 0xF800, 0x0800, 0xF800, 0xF800},
-     {{1, 0x0000}, {4, 0x0800}, {5, 0x1000}, {2, 0x1800}}, {15, 14, 7, 6, 13, 12, 5, 4, 2, 9, 8, 1, 0},
+     {{1, 0x0000}, {4, 0x0800}, {5, 0x1000}, {2, 0x1800}},
+     {15, 14, 7, 6, 13, 12, 5, 4, 2, 9, 8, 1, 0},
      {255, 255, 255, 255, 255, 11, 10, 3, 255, 255, 255, 255, 255}},
 };
+// clang-format on
 
 TEST(EmulationModes, BuiltinsEqualTheReferenceTableFieldForField) {
     for (int i = 0; i < 9; ++i) {
@@ -48,11 +54,14 @@ TEST(EmulationModes, BuiltinsEqualTheReferenceTableFieldForField) {
         EXPECT_EQ(d.layercount, e.layers);
         EXPECT_EQ(d.colorcount, e.colors);
         EXPECT_EQ(d.mode, e.mode);
-        EXPECT_EQ(std::vector<uint16_t>(d.sequence.begin(), d.sequence.begin() + d.steps), e.sequence);
+        EXPECT_EQ(std::vector<uint16_t>(d.sequence.begin(), d.sequence.begin() + d.steps),
+                  e.sequence);
         EXPECT_EQ(std::vector<LayerInfo>(d.layertable.begin(), d.layertable.begin() + d.layercount),
                   e.layertable);
-        EXPECT_EQ(std::vector<uint8_t>(d.colormask.begin(), d.colormask.begin() + d.colorcount), e.colormask);
-        EXPECT_EQ(std::vector<uint8_t>(d.altmask.begin(), d.altmask.begin() + d.colorcount), e.altmask);
+        EXPECT_EQ(std::vector<uint8_t>(d.colormask.begin(), d.colormask.begin() + d.colorcount),
+                  e.colormask);
+        EXPECT_EQ(std::vector<uint8_t>(d.altmask.begin(), d.altmask.begin() + d.colorcount),
+                  e.altmask);
     }
 }
 

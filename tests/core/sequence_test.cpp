@@ -16,9 +16,9 @@ TEST(SequenceProcessing, DefaultSequenceInGreyModeGivesSevenColours) {
     EXPECT_EQ(*run.layervalues, (Lines{"Layer #0: 1", "Layer #1: 3", "Layer #2: 2"}));
     EXPECT_EQ(*run.colors, (Lines{"0: 111 (7)", "1: 011 (6)", "2: 110 (3)", "3: 010 (2), 101 (5)",
                                   "4: 001 (4)", "5: 100 (1)", "6: 000 (0)"}));
-    EXPECT_EQ(*run.overview,
-              (Lines{"Colors   : 7", "Continuum: Yes", "----------", "Buffers: 2", "Layers : 3", "Time   : 3",
-                     "---------------", "Buffersize    : 5 KB", "Thereby unused: 2 KB"}));
+    EXPECT_EQ(*run.overview, (Lines{"Colors   : 7", "Continuum: Yes", "----------", "Buffers: 2",
+                                    "Layers : 3", "Time   : 3", "---------------",
+                                    "Buffersize    : 5 KB", "Thereby unused: 2 KB"}));
     EXPECT_TRUE(run.analysis.processed);
     EXPECT_EQ(run.analysis.descriptor(), EmulationModes::builtin(4));
 }
@@ -50,14 +50,17 @@ TEST(SequenceProcessing, NumberForms) {
         const char* text;
         std::optional<int64_t> value;
     } cases[] = {
+        // clang-format off
         {"$F800", 0xF800},  {"$f800", 0xF800},    {"xF800", 0xF800}, {"XF800", 0xF800},
         {"0xf800", 0xF800}, {"0XF800", 0xF800},   {"-2048", -2048},  {"+1024", 1024},
         {"   1024", 1024},  {"1024 ", std::nullopt}, {"", std::nullopt}, {"  ", std::nullopt},
         {"-$400", std::nullopt}, {"$", std::nullopt}, {"0x", std::nullopt}, {"12a", std::nullopt},
         {"$FFFFFFFF", 0xFFFFFFFFLL}, {"$100000000", std::nullopt}, {"2147483648", std::nullopt},
         {"-2147483648", -2147483648LL}, {"\t1024", std::nullopt},
+        // clang-format on
     };
-    for (const auto& c : cases) EXPECT_EQ(parseSequenceNumber(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(parseSequenceNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(SequenceProcessing, HexAndNegativeDecimalGiveTheSameEntry) {
@@ -70,7 +73,8 @@ TEST(SequenceProcessing, HexAndNegativeDecimalGiveTheSameEntry) {
 TEST(SequenceProcessing, Refusals) {
     const std::string invalid = "Invalid buffer sequence!";
     Lines nine;
-    for (int i = 0; i < 8; ++i) nine.push_back("$0400");
+    for (int i = 0; i < 8; ++i)
+        nine.push_back("$0400");
     nine.push_back("$E000"); // slots 1..8, then back to 0: nine slots
     Lines sixtyFive(65, "$0000");
     struct Case {
@@ -91,14 +95,47 @@ TEST(SequenceProcessing, Refusals) {
         SequenceRun run = processsequence(c.lines, c.mode);
         EXPECT_EQ(run.refusal, c.message);
         EXPECT_FALSE(run.analysis.processed);
+        // All of these stop before the first list is rebuilt: a window keeps all four.
+        EXPECT_FALSE(run.subdivision.has_value());
+        EXPECT_FALSE(run.layervalues.has_value());
         EXPECT_FALSE(run.colors.has_value());
+        EXPECT_FALSE(run.overview.has_value());
+    }
+}
+
+TEST(SequenceProcessing, EightLayersStopAtTheFirstMaskAboveSixtyThree) {
+    // Grey steps on slots 1, 4, 5 and 0 show eight slots (0 to 7) once each; thirty more steps on
+    // the base buffer raise slots 0 and 2 to 31 phases. Layers 0 and 2 weigh 62 together, so the
+    // first mask to pass 63 is 15 (layers 0 to 3, weight 64), well before the heaviest (68).
+    Lines lines = {"$0400", "$0C00", "$0400", "$EC00"};
+    lines.insert(lines.end(), 30, "$0000");
+    SequenceRun run = processsequence(lines, 1);
+    EXPECT_EQ(run.refusal,
+              "Invalid buffer sequence, too high color index: 65!(64 allowed at most)");
+    EXPECT_EQ(run.analysis.layercount, 8);
+    EXPECT_EQ(*run.layervalues,
+              (Lines{"Layer #0: 31", "Layer #1: 1", "Layer #2: 31", "Layer #3: 1", "Layer #4: 1",
+                     "Layer #5: 1", "Layer #6: 1", "Layer #7: 1"}));
+    EXPECT_FALSE(run.colors.has_value());
+}
+
+TEST(SequenceProcessing, BuiltinSequencesAreContinuous) {
+    for (int i = 0; i < 9; ++i) {
+        const EmulationDescriptor& d = EmulationModes::builtin(i);
+        SequenceRun run = processsequence(sequenceLines(d.sequence.data(), d.steps), d.mode);
+        ASSERT_TRUE(run.ok()) << kEmulationLabels[i];
+        EXPECT_EQ((*run.overview)[0], "Colors   : " + std::to_string(d.colorcount))
+            << kEmulationLabels[i];
+        EXPECT_EQ((*run.overview)[1], "Continuum: Yes") << kEmulationLabels[i];
+        EXPECT_EQ(run.analysis.maxindex + 1, d.colorcount) << kEmulationLabels[i];
     }
 }
 
 TEST(SequenceProcessing, SixtyFourLinesAreParsedAndTheSixtyFifthRefused) {
     // 64 one-phase steps always weigh 64 in all: they pass parsing and stop at the masks.
     SequenceRun run = processsequence(Lines(64, "$0000"), 0);
-    EXPECT_EQ(run.refusal, "Invalid buffer sequence, too high color index: 65!(64 allowed at most)");
+    EXPECT_EQ(run.refusal,
+              "Invalid buffer sequence, too high color index: 65!(64 allowed at most)");
     EXPECT_EQ(run.analysis.steps, 64);
     EXPECT_EQ(processsequence(Lines(65, "$0000"), 0).refusal, "Invalid buffer sequence!");
 }
@@ -106,7 +143,8 @@ TEST(SequenceProcessing, SixtyFourLinesAreParsedAndTheSixtyFifthRefused) {
 TEST(SequenceProcessing, TooHighColourIndexNamesTheWeightPlusOne) {
     // Forty grey steps on the base buffer: two layers of value 40; the mask of both weighs 80.
     SequenceRun run = processsequence(Lines(40, "$0000"), 1);
-    EXPECT_EQ(run.refusal, "Invalid buffer sequence, too high color index: 81!(64 allowed at most)");
+    EXPECT_EQ(run.refusal,
+              "Invalid buffer sequence, too high color index: 81!(64 allowed at most)");
     // The layer lists were rebuilt before the refusal; the colour lists were not.
     EXPECT_EQ(*run.layervalues, (Lines{"Layer #0: 40", "Layer #1: 40"}));
     EXPECT_FALSE(run.colors.has_value());
@@ -122,6 +160,16 @@ TEST(SequenceProcessing, GreyModeUpperBufferAboveTheTopAddsNoLayer) {
     SequenceRun top = processsequence({"$FC00", "$0400"}, 0);
     ASSERT_TRUE(top.ok());
     EXPECT_EQ(top.analysis.buffersize, 64);
+    // In grey mode the buffer at 0xFC00 (slot 63) would show slot 65 above it.
+    SequenceRun greyTop = processsequence({"$FC00", "$0400"}, 1);
+    ASSERT_TRUE(greyTop.ok());
+    EXPECT_EQ(greyTop.analysis.layercount, 3); // slots 0, 2 and 63
+    EXPECT_EQ(greyTop.analysis.layertable[2], (LayerInfo{1, 0xFC00}));
+    EXPECT_EQ(greyTop.analysis.buffers, 2);
+    EXPECT_EQ(greyTop.analysis.buffersize, 66);
+    EXPECT_EQ(greyTop.analysis.sparesize, 63);
+    EXPECT_EQ(greyTop.subdivision->size(), 64u);
+    EXPECT_EQ(greyTop.subdivision->back(), "[$FC00]: Layer #2");
 }
 
 TEST(SequenceProcessing, HexLinesAreUpperCase) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace poku {
 namespace {
 
@@ -12,13 +14,14 @@ struct Geometry {
 };
 
 Geometry geometryOf(const ConversionSettings& s) {
-    return {s.width,     s.height, s.linesize,  s.layersize, s.layers,
-            s.tilesize,  s.tiles,  s.spritsize, s.sprites,   s.imagesize};
+    return {s.width,    s.height, s.linesize,  s.layersize, s.layers,
+            s.tilesize, s.tiles,  s.spritsize, s.sprites,   s.imagesize};
 }
 
 std::ostream& operator<<(std::ostream& os, const Geometry& g) {
-    return os << g.width << ',' << g.height << ',' << g.linesize << ',' << g.layersize << ',' << g.layers << ','
-              << g.tilesize << ',' << g.tiles << ',' << g.spritsize << ',' << g.sprites << ',' << g.imagesize;
+    return os << g.width << ',' << g.height << ',' << g.linesize << ',' << g.layersize << ','
+              << g.layers << ',' << g.tilesize << ',' << g.tiles << ',' << g.spritsize << ','
+              << g.sprites << ',' << g.imagesize;
 }
 
 TEST(Calcsize, Geometry) {
@@ -40,6 +43,16 @@ TEST(Calcsize, Geometry) {
         {8, 8, 1, 1, 0, 0, false, {8, 8, 1, 8, 4, 32, 1, 32, 1, 32}},
         {8, 8, 1, 1, 0, 1, true, {8, 8, 1, 8, 4, 32, 1, 32, 1, 32}},
         {8, 8, 1, 1, 0, 2, false, {8, 8, 1, 8, 4, 32, 1, 32, 1, 32}},
+        {8, 8, 1, 1, 0, 0, true, {8, 8, 1, 8, 4, 32, 1, 32, 1, 32}},
+        {8, 8, 1, 1, 0, 1, false, {8, 8, 1, 8, 4, 32, 1, 32, 1, 32}},
+        {8, 8, 1, 1, 0, 2, true, {8, 8, 1, 8, 4, 32, 1, 32, 1, 32}},
+        // every scheme's own layer count, plus one with "Create BK"
+        {8, 8, 1, 1, 0, 3, true, {8, 8, 1, 8, 2, 16, 1, 16, 1, 16}},
+        {8, 8, 1, 1, 0, 5, false, {8, 8, 1, 8, 2, 16, 1, 16, 1, 16}},
+        {8, 8, 1, 1, 0, 11, false, {8, 8, 1, 8, 4, 32, 1, 32, 1, 32}},
+        {8, 8, 1, 1, 0, 11, true, {8, 8, 1, 8, 5, 40, 1, 40, 1, 40}},
+        // "Create 4/8" adds 6 columns; a 3 x 2 grid gives 6 tiles
+        {30, 8, 3, 2, 2, 4, false, {16, 4, 2, 8, 2, 16, 6, 96, 4, 384}},
         // sprite index -1 counts as 0
         {8, 8, 1, 1, -1, 3, false, {8, 8, 1, 8, 1, 8, 1, 8, 1, 8}},
     };
@@ -95,6 +108,31 @@ TEST(QuickInfo, ValuesSuffixesAndRedLimits) {
         EXPECT_EQ(row.text, "-");
         EXPECT_FALSE(row.red);
     }
+}
+
+TEST(QuickInfo, EveryRowCaptionAndText) {
+    EmulationModes modes;
+    ConversionSettings s; // "7 Colors 3/3" with "Create BK"
+    const QuickInfo info = calcsize(s, modes, 100, 40, 1, 1, {3, 0, false});
+    const std::pair<const char*, const char*> expected[6] = {
+        {"Linesize", "14B"}, {"Layer size", "560B"}, {"Tile Size", "2240B"},
+        {"Tiles", "1"},      {"Sprites", "8"},       {"Image size", "17920B"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(info[i].caption, expected[i].first);
+        EXPECT_EQ(info[i].text, expected[i].second) << expected[i].first;
+        EXPECT_FALSE(info[i].red) << expected[i].first;
+    }
+    // Above 65535 bytes the byte sizes turn red; exactly 65535 stays black.
+    ComboBox1Change(s, modes, 5); // "4 Colors 3/2 ": two layers + BK
+    const QuickInfo atLimit = calcsize(s, modes, 8, 21845, 1, 1, {0, 0, false}); // 3 x 21845 B
+    EXPECT_EQ(atLimit[2].text, "65535B");
+    EXPECT_FALSE(atLimit[2].red);
+    const QuickInfo past = calcsize(s, modes, 8, 21846, 1, 1, {0, 0, false});
+    EXPECT_EQ(past[2].text, "65538B");
+    EXPECT_TRUE(past[2].red);
+    EXPECT_TRUE(past[5].red);
+    EXPECT_FALSE(past[1].red);
 }
 
 TEST(ColourModeList, ItemsSelectModeAndScheme) {
@@ -170,10 +208,24 @@ TEST(ConversionSettings, StartValues) {
     EXPECT_EQ(s.seqindex, 4);
     EXPECT_EQ(s.background, 1);
     EXPECT_EQ(s.bkcolor, 0x0009EC28u);
+    EXPECT_EQ(s.ditherlevel, 1);
+    EXPECT_EQ(s.dithermask, 1);
+    EXPECT_EQ(s.brightness, 0);
+    EXPECT_EQ(s.contrast, 0);
     EXPECT_EQ(s.contrastmid, 256);
+    EXPECT_EQ(s.redoffset, 0);
+    EXPECT_EQ(s.greenoffset, 0);
+    EXPECT_EQ(s.blueoffset, 0);
+    EXPECT_EQ(s.gammagen, 0);
+    EXPECT_EQ(s.gammaview, 0);
+    EXPECT_EQ(s.mlcorder, 0);
+    EXPECT_EQ(s.buildimage, 0);
     EXPECT_EQ(s.cfxpal, (std::array<uint32_t, 4>{0x0000FF, 0x007F00, 0xFF0000, 0xFFFFFF}));
     EXPECT_TRUE(s.imagebuff.empty());
-    EXPECT_EQ(s.imagesize, 0);
+    for (int32_t g : {s.width, s.height, s.sprites, s.linesize, s.layersize, s.layers, s.tilesize,
+                      s.tiles, s.spritsize, s.imagesize})
+        EXPECT_EQ(g, 0);
+    EXPECT_EQ(s.spritemode, 0);
 }
 
 } // namespace
