@@ -9,12 +9,14 @@ namespace {
 
 void printList(std::ostream& out, const char* title, const std::vector<std::string>& lines) {
     out << title << '\n';
-    for (const auto& line : lines) out << line << '\n';
+    for (const auto& line : lines)
+        out << line << '\n';
 }
 
 } // namespace
 
-int SequenceCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int SequenceCommand::run(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err) {
     int mode = 1;
     std::string savePath;
     std::vector<std::string> lines;
@@ -63,7 +65,8 @@ int SequenceCommand::run(const std::vector<std::string>& args, std::ostream& out
 
     if (!savePath.empty()) {
         if (!run.analysis.continuum) {
-            err << "Cannot export this emulation sequence cause there is no continuous color spectrum!\n";
+            err << "Cannot export this emulation sequence cause there is no continuous color "
+                   "spectrum!\n";
             return kRefused;
         }
         Status saved = writeCmu(savePath, run.analysis.descriptor());

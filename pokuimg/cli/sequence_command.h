@@ -8,7 +8,7 @@
 namespace poku::cli {
 
 class SequenceCommand {
-public:
+  public:
     int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 };
 

@@ -24,13 +24,16 @@ Bytes encodeCmu(const EmulationDescriptor& d) {
     out.push_back(d.layercount);
     out.push_back(d.colorcount);
     out.push_back(d.mode);
-    for (int i = 0; i < d.steps; ++i) put16(out, d.sequence[i]);
+    for (int i = 0; i < d.steps; ++i)
+        put16(out, d.sequence[i]);
     for (int i = 0; i < d.layercount; ++i) {
         put16(out, d.layertable[i].value);
         put16(out, d.layertable[i].offset);
     }
-    for (int i = 0; i < d.colorcount; ++i) out.push_back(d.colormask[i]);
-    for (int i = 0; i < d.colorcount; ++i) out.push_back(d.altmask[i]);
+    for (int i = 0; i < d.colorcount; ++i)
+        out.push_back(d.colormask[i]);
+    for (int i = 0; i < d.colorcount; ++i)
+        out.push_back(d.altmask[i]);
     return out;
 }
 
@@ -49,7 +52,8 @@ Result<CmuContent> decodeCmu(const Bytes& file) {
     // Only 64 entries have room; a file that announces more keeps its first 64.
     const size_t kept = steps < kMaxSequence ? steps : kMaxSequence;
     for (size_t i = 0; i < kept; ++i)
-        content.lines.push_back(hex16(static_cast<uint16_t>(file[12 + 2 * i] | file[13 + 2 * i] << 8)));
+        content.lines.push_back(
+            hex16(static_cast<uint16_t>(file[12 + 2 * i] | file[13 + 2 * i] << 8)));
     return Result<CmuContent>::of(std::move(content));
 }
 

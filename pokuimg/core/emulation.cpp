@@ -39,8 +39,8 @@ std::array<EmulationDescriptor, 9> computeBuiltins() {
 } // namespace
 
 const std::array<const char*, 10> kEmulationLabels = {
-    "BW 1/1",        "Grey 1/2",      "4 Colors 3/2 ", "5 Colors 2/3",  "7 Colors 3/3",
-    "8 Colors 7/3",  "9 Colors 4/4",  "11 Colors 5/4", "13 Colors 6/4", "User sequence"};
+    "BW 1/1",       "Grey 1/2",     "4 Colors 3/2 ", "5 Colors 2/3",  "7 Colors 3/3",
+    "8 Colors 7/3", "9 Colors 4/4", "11 Colors 5/4", "13 Colors 6/4", "User sequence"};
 
 const EmulationDescriptor& EmulationModes::builtin(int index) {
     static const std::array<EmulationDescriptor, 9> table = computeBuiltins();

@@ -36,7 +36,7 @@ inline constexpr int kUserSequenceIndex = 9;
 
 // `emulationmodes`: entries 0 to 8 are the built-in schemes, entry 9 is `usersequence`.
 class EmulationModes {
-public:
+  public:
     EmulationModes(); // usersequence starts as a copy of "7 Colors 3/3"
 
     const EmulationDescriptor& operator[](int seqindex) const {

@@ -17,11 +17,14 @@ int hexDigit(char ch) {
 
 std::string bitString(uint8_t mask, int layercount) {
     std::string s;
-    for (int i = 0; i < layercount; ++i) s += (mask >> i) & 1 ? '1' : '0';
+    for (int i = 0; i < layercount; ++i)
+        s += (mask >> i) & 1 ? '1' : '0';
     return s;
 }
 
-int bitCount(unsigned v) { return std::popcount(static_cast<uint8_t>(v)); }
+int bitCount(unsigned v) {
+    return std::popcount(static_cast<uint8_t>(v));
+}
 
 // One step of the mask assignment: offer mask j to the tables at its weight.
 bool getcol(SequenceAnalysis& a, unsigned j, std::string& refusal) {
@@ -53,13 +56,15 @@ bool getcol(SequenceAnalysis& a, unsigned j, std::string& refusal) {
 
 std::optional<int64_t> parseSequenceNumber(const std::string& line) {
     size_t i = 0;
-    while (i < line.size() && line[i] == ' ') ++i;
+    while (i < line.size() && line[i] == ' ')
+        ++i;
     if (i == line.size()) return std::nullopt;
     bool hex = false;
     if (line[i] == '$' || line[i] == 'x' || line[i] == 'X') {
         hex = true;
         ++i;
-    } else if (line[i] == '0' && i + 1 < line.size() && (line[i + 1] == 'x' || line[i + 1] == 'X')) {
+    } else if (line[i] == '0' && i + 1 < line.size() &&
+               (line[i + 1] == 'x' || line[i + 1] == 'X')) {
         hex = true;
         i += 2;
     }
@@ -101,7 +106,8 @@ std::string hex16(uint16_t value) {
 std::vector<std::string> sequenceLines(const uint16_t* values, int count) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) lines.push_back(hex16(values[i]));
+    for (int i = 0; i < count; ++i)
+        lines.push_back(hex16(values[i]));
     return lines;
 }
 
@@ -111,8 +117,10 @@ EmulationDescriptor SequenceAnalysis::descriptor() const {
     d.layercount = static_cast<uint8_t>(layercount);
     d.colorcount = static_cast<uint8_t>(colorcount);
     d.mode = mode;
-    for (int i = 0; i < steps && i < kMaxSequence; ++i) d.sequence[i] = sequence[i];
-    for (int i = 0; i < layercount && i < kMaxLayers; ++i) d.layertable[i] = layertable[i];
+    for (int i = 0; i < steps && i < kMaxSequence; ++i)
+        d.sequence[i] = sequence[i];
+    for (int i = 0; i < layercount && i < kMaxLayers; ++i)
+        d.layertable[i] = layertable[i];
     for (int i = 0; i < colorcount && i < kMaxColors; ++i) {
         d.colormask[i] = colormask[i];
         d.altmask[i] = altmask[i];
@@ -137,7 +145,8 @@ SequenceRun processsequence(const std::vector<std::string>& lines, int mode) {
         if (a.steps >= kMaxSequence) return refuse(kInvalidSequence);
         const uint16_t value = static_cast<uint16_t>(static_cast<uint64_t>(*number) & 0xFFFF);
         a.sequence[a.steps] = value;
-        if (value & 0x3FF) return refuse("Invalid buffer sequence, sequence values must be multiples of $400!");
+        if (value & 0x3FF)
+            return refuse("Invalid buffer sequence, sequence values must be multiples of $400!");
         ++a.steps;
     }
     if (a.steps == 0) return refuse(kInvalidSequence);
@@ -167,8 +176,8 @@ SequenceRun processsequence(const std::vector<std::string>& lines, int mode) {
     for (int n = 0; n < 64; ++n)
         if (counter[n] != 0) ++a.layercount;
     if (a.layercount > 8)
-        return refuse("Invalid buffer sequence, too much layers: " + std::to_string(a.layercount) + "!" +
-                      "(8 allowed at most)");
+        return refuse("Invalid buffer sequence, too much layers: " + std::to_string(a.layercount) +
+                      "!" + "(8 allowed at most)");
 
     // Layers, with the Subdivision and Layer values lists.
     std::vector<std::string> subdivision, layervalues;
@@ -179,7 +188,8 @@ SequenceRun processsequence(const std::vector<std::string>& lines, int mode) {
             a.layertable[k] = LayerInfo{counter[n], static_cast<uint16_t>(n * 0x400)};
             a.maxindex = static_cast<uint16_t>(a.maxindex + counter[n]);
             line += "Layer #" + std::to_string(k);
-            layervalues.push_back("Layer #" + std::to_string(k) + ": " + std::to_string(counter[n]));
+            layervalues.push_back("Layer #" + std::to_string(k) + ": " +
+                                  std::to_string(counter[n]));
             ++k;
         } else {
             line += "<empty>";
@@ -214,10 +224,12 @@ SequenceRun processsequence(const std::vector<std::string>& lines, int mode) {
         if (a.colormask[c] == 255) {
             line += "IMPOSSIBLE!";
         } else {
-            line += bitString(a.colormask[c], a.layercount) + " (" + std::to_string(a.colormask[c]) + ")";
+            line += bitString(a.colormask[c], a.layercount) + " (" +
+                    std::to_string(a.colormask[c]) + ")";
         }
         if (a.altmask[c] != 255)
-            line += ", " + bitString(a.altmask[c], a.layercount) + " (" + std::to_string(a.altmask[c]) + ")";
+            line += ", " + bitString(a.altmask[c], a.layercount) + " (" +
+                    std::to_string(a.altmask[c]) + ")";
         colors.push_back(std::move(line));
     }
     run.colors = std::move(colors);

@@ -17,8 +17,8 @@ int itemindex(const std::vector<std::string>& items, const std::string& text) {
 
 const std::vector<std::string>& colorModeItems() {
     static const std::vector<std::string> items = {
-        "RGB",          "RGB CFX",      "Grey CFX",      "BW 1/1",        "Grey 1/2",
-        "4 Colors 3/2 ", "5 Colors 2/3", "7 Colors 3/3", "8 Colors 7/3",  "9 Colors 4/4",
+        "RGB",           "RGB CFX",       "Grey CFX",     "BW 1/1",       "Grey 1/2",
+        "4 Colors 3/2 ", "5 Colors 2/3",  "7 Colors 3/3", "8 Colors 7/3", "9 Colors 4/4",
         "11 Colors 5/4", "13 Colors 6/4", "User sequence"};
     return items;
 }
@@ -30,7 +30,8 @@ const std::vector<std::string>& ditheringItems() {
 }
 
 const std::vector<std::string>& spriteItems() {
-    static const std::vector<std::string> items = {"Create 1/8", "Create 2/8", "Create 4/8", "Create 8/8"};
+    static const std::vector<std::string> items = {"Create 1/8", "Create 2/8", "Create 4/8",
+                                                   "Create 8/8"};
     return items;
 }
 
@@ -53,7 +54,7 @@ QuickInfo quickinfo(const ConversionSettings& s) {
         int32_t limit;
     };
     const Row rows[6] = {
-        {"Linesize", s.linesize, "B", 65535}, {"Layer size", s.layersize, "B", 65535},
+        {"Linesize", s.linesize, "B", 65535},  {"Layer size", s.layersize, "B", 65535},
         {"Tile Size", s.tilesize, "B", 65535}, {"Tiles", s.tiles, "", 255},
         {"Sprites", s.sprites, "", 65535},     {"Image size", s.imagesize, "B", 65535},
     };
@@ -71,11 +72,12 @@ QuickInfo quickinfo(const ConversionSettings& s) {
     return info;
 }
 
-QuickInfo calcsize(ConversionSettings& s, const EmulationModes& modes, int sourceWidth, int sourceHeight,
-                   int tilecols, int tilerows, const GeometryControls& controls) {
+QuickInfo calcsize(ConversionSettings& s, const EmulationModes& modes, int sourceWidth,
+                   int sourceHeight, int tilecols, int tilerows, const GeometryControls& controls) {
     s.width = sourceWidth / tilecols;
     s.height = sourceHeight / tilerows;
-    const int sprite = controls.spriteIndex < 0 || controls.spriteIndex > 3 ? 0 : controls.spriteIndex;
+    const int sprite =
+        controls.spriteIndex < 0 || controls.spriteIndex > 3 ? 0 : controls.spriteIndex;
     static constexpr int kMargin[4] = {0, 4, 6, 7};
     s.width += kMargin[sprite];
     s.spritemode = static_cast<uint8_t>(sprite);

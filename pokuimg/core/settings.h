@@ -74,8 +74,8 @@ int32_t saturatedProduct(int32_t a, int32_t b);
 
 // Recompute the geometry for a picture of sourceWidth x sourceHeight cut into tilecols x tilerows
 // tiles, and return the quick-info report. Tile counts must be at least 1.
-QuickInfo calcsize(ConversionSettings& s, const EmulationModes& modes, int sourceWidth, int sourceHeight,
-                   int tilecols, int tilerows, const GeometryControls& controls);
+QuickInfo calcsize(ConversionSettings& s, const EmulationModes& modes, int sourceWidth,
+                   int sourceHeight, int tilecols, int tilerows, const GeometryControls& controls);
 
 // The report for the current geometry (also what an "RGB" window shows: every value "-").
 QuickInfo quickinfo(const ConversionSettings& s);
