@@ -4,6 +4,7 @@
 #include "pokuimg/core/picture.h"
 #include "pokuimg/ui/colorpanel.h"
 #include "pokuimg/ui/dialogs.h"
+#include "pokuimg/ui/guarded.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -57,7 +58,8 @@ TForm6::TForm6(Dialogs& dialogs, QWidget* parent)
                 panel->setColor(fromTColor(usercolors_[i]));
                 panel->setCursor(Qt::PointingHandCursor);
                 userpanels_[i] = panel;
-                connect(panel, &ColorPanel::clicked, this, [this, i] { userColorClick(i); });
+                connect(panel, &ColorPanel::clicked, this,
+                        [this, i] { guarded(dialogs_, this, [this, i] { userColorClick(i); }); });
             }
         }
     }

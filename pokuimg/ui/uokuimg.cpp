@@ -87,6 +87,8 @@ QComboBox* listbox(const std::vector<std::string>& items, const QString& text, Q
     box->lineEdit()->setCompleter(nullptr); // typed text stays exactly as typed
     for (const auto& item : items)
         box->addItem(QString::fromStdString(item));
+    // The item shown is the current one, so that the arrow keys step on from it.
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
     box->setEditText(text);
     return box;
 }
@@ -129,6 +131,12 @@ QString readmepath() {
 QString helpfilepath(const QString& programPath) {
     const int slash = programPath.lastIndexOf('/');
     return programPath.left(slash + 1) + "Doc/OKUImg.htm";
+}
+
+QString quotienttext(double q, const QLocale& locale) {
+    QLocale plain = locale;
+    plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain.toString(q, 'f', 2);
 }
 
 TForm1::TForm1(Dialogs& dialogs, Shell& shell, QWidget* parent)
@@ -736,7 +744,7 @@ void TForm1::EditChange(int field) {
     const double q = double(dimension) / a;
     if (q != std::floor(q)) {
         setTextColor(other, Qt::red);
-        other->setText(QLocale::system().toString(q, 'f', 2));
+        other->setText(quotienttext(q, QLocale::system()));
         return;
     }
     const int count = iscount ? a : int(q);

@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QLocale;
 class QPushButton;
 class QScrollBar;
 class QSplitter;
@@ -35,6 +36,10 @@ class TForm7;
 
 // The help file beside the program: its folder (up to and including the last "/") + the page.
 QString helpfilepath(const QString& programPath);
+
+// A tile field's quotient that is no whole number: fixed with two decimals and the locale's
+// decimal separator, without digit grouping (100 / 3 -> "33.33").
+QString quotienttext(double q, const QLocale& locale);
 
 // The project's web page; empty until it has one, and then the README beside the program (or in
 // the folders above it) is opened instead.

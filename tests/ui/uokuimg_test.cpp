@@ -95,6 +95,8 @@ class UokuimgTest : public QObject {
     void storeDst();
     void backgroundPanel();
     void createBk();
+    void listsStepOnFromTheShownItem_data();
+    void listsStepOnFromTheShownItem();
     void colorModeList_data();
     void colorModeList();
     void cfxModesAskForThePalette();
@@ -102,11 +104,17 @@ class UokuimgTest : public QObject {
     void spritesLayoutAndStabilisation();
     void filterBarsAndResetButtons();
     void zoomLimits();
+    void zoomStopsWhereTheViewEnds();
     void tileFields_data();
     void tileFields();
     void tileWidthWritesTheCountWithoutRecursion();
     void tileFieldsBeforeLoading();
+    void tileQuotientText_data();
+    void tileQuotientText();
+    void quickInfoRedOverTheLimit();
     void pipette();
+    void pipetteOnTheLastPixels_data();
+    void pipetteOnTheLastPixels();
     void sideWindowButtons();
     void sideWindowsWithoutTiles();
     void exportBeforeLoadingAndInRgb();
@@ -114,6 +122,8 @@ class UokuimgTest : public QObject {
     void exportWarningsCanBeAborted();
     void helpBanner();
     void splitterRatio();
+    void splitterRoundsHalvesToEven_data();
+    void splitterRoundsHalvesToEven();
     void screenshot();
 
   private:
@@ -316,6 +326,33 @@ void UokuimgTest::createBk() {
     QVERIFY(!previewMarked(*form_));
 }
 
+void UokuimgTest::listsStepOnFromTheShownItem_data() {
+    QTest::addColumn<int>("list"); // 1 colours, 2 dithering, 3 sprites, 4 output, 5 layout
+    QTest::addColumn<QString>("next");
+    QTest::newRow("colours") << 1 << "8 Colors 7/3";
+    QTest::newRow("dithering") << 2 << "3 Steps";
+    QTest::newRow("sprites") << 3 << "Create 2/8";
+    QTest::newRow("output format") << 4 << "Pascal Source";
+    QTest::newRow("buffer layout") << 5 << "Columns";
+}
+
+void UokuimgTest::listsStepOnFromTheShownItem() {
+    QFETCH(int, list);
+    QFETCH(QString, next);
+    load();
+    QComboBox* const boxes[5] = {form_->ComboBox1, form_->ComboBox2, form_->ComboBox3,
+                                 form_->ComboBox4, form_->ComboBox5};
+    QComboBox* box = boxes[list - 1];
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->currentText(), next);
+    QVERIFY(dialogs_->messages.empty());
+    QVERIFY(dialogs_->modalScripts.empty());
+    if (list == 1) {
+        QCOMPARE(form_->state().settings.colormode, 8); // no CFX palette window on the way
+        QCOMPARE(int(form_->state().settings.seqindex), 5);
+    }
+}
+
 void UokuimgTest::colorModeList_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("colormode");
@@ -452,6 +489,22 @@ void UokuimgTest::zoomLimits() {
     QCOMPARE(form_->Frame21->zoomx, 1);
 }
 
+void UokuimgTest::zoomStopsWhereTheViewEnds() {
+    // 20000 pixels wide: zoom 3 gives a 60004-pixel grid, zoom 4 would exceed 16 bits.
+    load(20000, 2);
+    for (int i = 0; i < 8; ++i)
+        form_->Button16Click();
+    for (TFrame1* v : {form_->Frame11, form_->Frame21}) {
+        QCOMPARE(v->zoomx, 3);
+        QCOMPARE(v->zoomy, 3);
+    }
+    QCOMPARE(form_->Frame11->viewwidth, 60004);
+    form_->Button17Click();
+    QCOMPARE(form_->Frame11->zoomx, 2);
+    QCOMPARE(form_->Frame21->zoomx, 2);
+    QVERIFY(dialogs_->messages.empty());
+}
+
 void UokuimgTest::tileFields_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
@@ -521,6 +574,45 @@ void UokuimgTest::tileWidthWritesTheCountWithoutRecursion() {
     QCOMPARE(int(form_->Frame11->tilecols), 1);
 }
 
+void UokuimgTest::tileQuotientText_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("q");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("100 / 3") << "C" << 100.0 / 3 << "33.33";
+    QTest::newRow("100 / 8") << "C" << 100.0 / 8 << "12.50";
+    QTest::newRow("40 / 60") << "C" << 40.0 / 60 << "0.67";
+    QTest::newRow("no grouping") << "en_US" << 10000.0 / 3 << "3333.33";
+    QTest::newRow("decimal comma") << "de_DE" << 100.0 / 3 << "33,33";
+    QTest::newRow("decimal comma, no grouping") << "de_DE" << 65535.0 / 2 << "32767,50";
+}
+
+void UokuimgTest::tileQuotientText() {
+    QFETCH(QString, locale);
+    QFETCH(double, q);
+    QFETCH(QString, text);
+    QCOMPARE(quotienttext(q, QLocale(locale)), text);
+}
+
+void UokuimgTest::quickInfoRedOverTheLimit() {
+    load(256, 255);
+    form_->Edits[0]->setText("256"); // 256 one-pixel-wide tiles
+    QCOMPARE(form_->InfoValues[3]->text(), QString("256"));
+    QCOMPARE(form_->InfoValues[3]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(form_->InfoValues[5]->text(), QString("261120B"));
+    QCOMPARE(form_->InfoValues[5]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(form_->InfoValues[0]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    form_->Edits[0]->setText("1");
+    form_->Edits[1]->setText("255");
+    QCOMPARE(form_->InfoValues[3]->text(), QString("255"));
+    QCOMPARE(form_->InfoValues[3]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    form_->Edits[0]->setText("256");
+    form_->ComboBox1->setEditText("RGB");
+    for (auto* label : form_->InfoValues) {
+        QCOMPARE(label->text(), QString("-"));
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    }
+}
+
 void UokuimgTest::tileFieldsBeforeLoading() {
     form_->Edits[0]->setText("4");
     QVERIFY(form_->Edits[2]->text().isEmpty());
@@ -560,6 +652,51 @@ void UokuimgTest::pipette() {
     const CellGeometry zoomed = view.tileLayout().cell(0, 0);
     form_->Frame11PaintBox1MouseDown(zoomed.image.left + 60 * 3 + 2, zoomed.image.top + 20 * 3 + 1);
     QCOMPARE(form_->state().settings.bkcolor, 0xFF0000u); // the blue pixel (60, 20)
+}
+
+void UokuimgTest::pipetteOnTheLastPixels_data() {
+    QTest::addColumn<int>("cols");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("one tile") << 1 << 1 << 1;
+    QTest::newRow("one tile, zoom 3") << 1 << 1 << 3;
+    QTest::newRow("4 x 3 tiles") << 4 << 3 << 1;
+    QTest::newRow("4 x 3 tiles, zoom 8") << 4 << 3 << 8;
+}
+
+void UokuimgTest::pipetteOnTheLastPixels() {
+    QFETCH(int, cols);
+    QFETCH(int, rows);
+    QFETCH(int, zoom);
+    // Every pixel its own colour: R = x, G = y.
+    QImage img(40, 30, QImage::Format_RGB32);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            img.setPixel(x, y, qRgb(x, y, 0x80));
+    const QString path = dir_->filePath("gradient.bmp");
+    QVERIFY(img.save(path));
+    dialogs_->fileAnswers.push_back(path);
+    form_->Button6Click();
+    form_->Edits[0]->setText(QString::number(cols));
+    form_->Edits[1]->setText(QString::number(rows));
+    for (int z = 1; z < zoom; ++z)
+        form_->Button16Click();
+    QCOMPARE(form_->Frame11->zoomx, zoom);
+    // The last screen pixel of the last tile shows picture pixel (39, 29).
+    const CellGeometry last = form_->Frame11->tileLayout().cell(cols - 1, rows - 1);
+    const int x = last.image.right - 1, y = last.image.bottom - 1;
+    form_->Frame11PaintBox1MouseMove(x, y);
+    QCOMPARE(form_->Frame11->PaintBox1->cursor().shape(), Qt::BitmapCursor);
+    form_->Frame11PaintBox1MouseDown(x, y);
+    QCOMPARE(form_->state().settings.bkcolor, 0x801D27u); // TColor of (39, 29)
+    // One pixel further right or down is the silver frame: nothing is picked.
+    for (auto [fx, fy] : {std::pair{x + 1, y}, std::pair{x, y + 1}, std::pair{x + 3, y + 3}}) {
+        form_->Frame11PaintBox1MouseDown(fx, fy);
+        QCOMPARE(form_->state().settings.bkcolor, 0x801D27u);
+    }
+    form_->Frame11PaintBox1MouseMove(x + 1, y);
+    QCOMPARE(form_->Frame11->PaintBox1->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(dialogs_->messages.empty());
 }
 
 void UokuimgTest::sideWindowButtons() {
@@ -742,6 +879,39 @@ void UokuimgTest::splitterRatio() {
     f.resize(1203, 500);
     QCoreApplication::processEvents();
     QCOMPARE(f.GroupBoxSource->width(), expectSource(ratio));
+}
+
+void UokuimgTest::splitterRoundsHalvesToEven_data() {
+    QTest::addColumn<int>("ratioSource"); // the splitter set to ratioSource : ratioRest
+    QTest::addColumn<int>("ratioRest");
+    QTest::addColumn<int>("available"); // view area minus the splitter
+    QTest::addColumn<int>("source");
+    QTest::newRow("384.5 to 384") << 1 << 1 << 769 << 384;
+    QTest::newRow("385.5 to 386") << 1 << 1 << 771 << 386;
+    QTest::newRow("192.25 to 192") << 1 << 3 << 769 << 192;
+    QTest::newRow("576.75 to 577") << 3 << 1 << 769 << 577;
+}
+
+void UokuimgTest::splitterRoundsHalvesToEven() {
+    QFETCH(int, ratioSource);
+    QFETCH(int, ratioRest);
+    QFETCH(int, available);
+    QFETCH(int, source);
+    TForm1& f = *form_;
+    // Resize so that the view area left of "Filter" is exactly `area` wide.
+    auto setArea = [&f](int area) {
+        f.resize(f.width() + (area - f.Splitter1->width()), 500);
+        QCoreApplication::processEvents();
+    };
+    setArea(800 + 3);
+    f.Splitter1->setSizes({800 / (ratioSource + ratioRest) * ratioSource,
+                           800 / (ratioSource + ratioRest) * ratioRest});
+    f.Splitter1Moved();
+    QCOMPARE(f.splitratio(), double(ratioSource) / (ratioSource + ratioRest));
+    setArea(available + 3);
+    QCOMPARE(f.Splitter1->width(), available + 3);
+    QCOMPARE(f.GroupBoxSource->width(), source);
+    QCOMPARE(f.GroupBoxDestination->width(), available - source);
 }
 
 void UokuimgTest::screenshot() {
