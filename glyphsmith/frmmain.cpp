@@ -10,8 +10,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -64,6 +66,15 @@ QString frmMain::helpText() {
         "into the program. Just select a resolution from 'File>New' and load the bitmap. You can "
         "use any bitmap.\r\n"
         "Glyphsmith! v1.1 - four-grey bitmaps for MLC programs, drawn with Qt.");
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Installed on the screen choice and its edit field only.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMain::createControls() {
@@ -130,6 +141,9 @@ void frmMain::createControls() {
     cmbScreen->setEditText(QStringLiteral("(default)"));
     cmbScreen->setGeometry(296, 66, 160, 26);
     connect(cmbScreen, &QComboBox::activated, this, [this](int index) { cmbScreenClick(index); });
+    // Only picking an item chooses a screen; typed text, even an item's own, does nothing.
+    cmbScreen->installEventFilter(this);
+    cmbScreen->lineEdit()->installEventFilter(this);
 
     lblHelp = new ClickLabel(QStringLiteral("?"), central);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));

@@ -31,6 +31,10 @@ class frmMain : public QMainWindow {
 
     static QString helpText();
 
+  protected:
+    // Swallows Return in the screen choice, where it would turn typed text into a selection.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void createControls();
     void createMenus();

@@ -1,8 +1,10 @@
 // Picture decoding through QImageReader, reading only the top-left corner the bitmap uses.
 #include "glyphsmith/pictureload.h"
 
+#include "glyphsmith/model/bmpcheck.h"
 #include "glyphsmith/model/picturemap.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -10,6 +12,21 @@
 #include <algorithm>
 
 namespace glyphsmith {
+
+namespace {
+
+// The BMP reader returns a file that ends early at full size, its missing rows holding whatever
+// memory held before; such a file is refused before it is decoded.
+bool bmpFileCutShort(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    const QByteArray head = file.read(static_cast<qint64>(kBmpHeadBytes));
+    const std::span bytes(reinterpret_cast<const uint8_t*>(head.constData()),
+                          static_cast<size_t>(head.size()));
+    return bmpCutShort(bytes, static_cast<uint64_t>(file.size()));
+}
+
+} // namespace
 
 Bitmap bitmapFromImage(const QImage& image, int size) {
     if (image.isNull()) return Bitmap(size);
@@ -36,6 +53,7 @@ std::optional<Bitmap> loadPictureFile(const QString& fileName, int size) {
     if (!QFileInfo(fileName).isFile()) return std::nullopt;
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
+    if (reader.format() == "bmp" && bmpFileCutShort(fileName)) return std::nullopt;
     // Formats that can decode a part read only the corner that is used; the reader's allocation
     // limit refuses pictures too large to decode.
     const QSize full = reader.size();

@@ -4,6 +4,7 @@
 #include "glyphsmith/forgecli.h"
 #include "glyphsmith/frmmain.h"
 #include "glyphsmith/model/atomicsave.h"
+#include "glyphsmith/model/bmpfile.h"
 #include "glyphsmith/model/record.h"
 #include "glyphsmith/picturebox.h"
 
@@ -11,9 +12,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -65,6 +68,7 @@ class FrmMainTest : public QObject {
     void cleanup();
 
     void startState();
+    void windowControlsAndMenus();
     void clicksPaintTheCellUnderThePointer_data();
     void clicksPaintTheCellUnderThePointer();
     void workAreaShowsTheEnlargedBitmapAndPreview();
@@ -73,12 +77,16 @@ class FrmMainTest : public QObject {
     void forgeShowsTheRecordText();
     void newBitmapKeepsTextAndPendingPoint();
     void screenChoiceSetsThePreviewWidth();
+    void typedScreenTextChangesNothing_data();
+    void typedScreenTextChangesNothing();
     void helpBox();
     void saveThenLoadRestoresEveryPixel_data();
     void saveThenLoadRestoresEveryPixel();
     void saveAlwaysAppendsTheSuffix();
     void failedSaveIsReportedAndKeepsTheOldFile();
     void loadRefusalsLeaveTheBitmap();
+    void loadRefusesACutShortBmp_data();
+    void loadRefusesACutShortBmp();
     void loadCutsAndMapsPictures();
     void quitClosesAtOnce();
     void screenshot();
@@ -119,6 +127,12 @@ class FrmMainTest : public QObject {
         return QString::fromStdString(forgeRecord(bitmap)).replace("\r\n", "\n");
     }
     QString file(const QString& name) const { return dir_->filePath(name); }
+    void writeFile(const QString& name, const std::vector<uint8_t>& bytes) const {
+        QFile out(file(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
+                 qint64(bytes.size()));
+    }
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<ScriptedDialogs> dialogs_;
@@ -166,6 +180,58 @@ void FrmMainTest::startState() {
         QCOMPARE(canvas.pixelColor(i, 50), kBackground);
         QCOMPARE(canvas.pixelColor(50, i), kBackground);
     }
+}
+
+void FrmMainTest::windowControlsAndMenus() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // One fixed size, no minimise or maximise button.
+    QCOMPARE(window_->minimumSize(), window_->maximumSize());
+    QVERIFY(!(window_->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    // The swatches: 12 x 12, stacked in index order; Dark Grey's swatch is not its pixel colour.
+    const QColor swatches[4] = {QColor(0, 0, 0), QColor(68, 68, 4), QColor(204, 204, 204),
+                                window_->palette().color(QPalette::Window)};
+    int lastY = -1;
+    for (int i = 0; i < 4; ++i) {
+        auto* swatch = child<QLabel>(qPrintable(QStringLiteral("lblColour%1").arg(i)));
+        QCOMPARE(swatch->palette().color(QPalette::Window), swatches[i]);
+        QCOMPARE(swatch->size(), QSize(12, 12));
+        QVERIFY(swatch->y() > lastY);
+        lastY = swatch->y();
+    }
+    auto* help = child<QLabel>("lblHelp");
+    QCOMPARE(help->palette().color(QPalette::Window), QColor(255, 255, 192));
+    QCOMPARE(help->width(), help->height());
+    QVERIFY(help->geometry().right() > child<QPushButton>("cmdForge")->geometry().right());
+    QCOMPARE(child<QPushButton>("cmdForge")->text(), QStringLiteral("FORGE!"));
+    QStringList labels;
+    for (QLabel* label : window_->findChildren<QLabel*>())
+        labels << label->text();
+    QVERIFY(labels.contains(QStringLiteral("Data:")));
+    QCOMPARE(window_->findChild<QGroupBox*>()->title(), QStringLiteral("Preview on screen"));
+
+    // The menus, their order and shortcuts.
+    QStringList menus;
+    for (QAction* top : window_->menuBar()->actions()) {
+        QStringList items;
+        if (top->menu()) {
+            for (QAction* item : top->menu()->actions()) {
+                QString entry = item->text();
+                if (!item->shortcut().isEmpty()) entry += " [" + item->shortcut().toString() + "]";
+                if (item->menu())
+                    for (QAction* sub : item->menu()->actions())
+                        entry += " > " + sub->text();
+                items << entry;
+            }
+        }
+        menus << top->text() + (items.isEmpty() ? QString() : ": " + items.join(" | "));
+    }
+    QCOMPARE(menus, (QStringList{"File: New > 8x8 Bitmap > 16x16 Bitmap | Save as... | Load...",
+                                 "Tools: &Pixel Tool [Ctrl+P] | &Line Tool [Ctrl+L] | "
+                                 "&Rectangle tool [Ctrl+R] | &Circle tool [Ctrl+C]",
+                                 "Quit"}));
 }
 
 void FrmMainTest::clicksPaintTheCellUnderThePointer_data() {
@@ -336,6 +402,46 @@ void FrmMainTest::screenChoiceSetsThePreviewWidth() {
     QCOMPARE(preview->size(), QSize(194, 130));
 }
 
+void FrmMainTest::typedScreenTextChangesNothing_data() {
+    QTest::addColumn<int>("downs"); // items chosen with the arrow key before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("width");
+    QTest::newRow("start, other text") << 0 << "200x64" << int(Qt::Key_Return) << 194;
+    QTest::newRow("start, the 128 item's text")
+        << 0 << "128x64 screen" << int(Qt::Key_Return) << 194;
+    QTest::newRow("start, with Enter") << 0 << "128x64 screen" << int(Qt::Key_Enter) << 194;
+    QTest::newRow("128 chosen, the 96 item's text")
+        << 2 << "96x64 screen" << int(Qt::Key_Return) << 258;
+}
+
+void FrmMainTest::typedScreenTextChangesNothing() {
+    QFETCH(int, downs);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, width);
+    auto* screen = child<QComboBox>("cmbScreen");
+    auto* preview = child<PictureBox>("picPrev");
+    screen->setFocus();
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(screen, Qt::Key_Down);
+    QCOMPARE(preview->width(), width);
+    screen->lineEdit()->selectAll();
+    QTest::keyClicks(screen->lineEdit(), typed);
+    QTest::keyClick(screen->lineEdit(), Qt::Key(key));
+    QTest::keyClick(screen, Qt::Key(key));
+    QCOMPARE(preview->size(), QSize(width, 130));
+    QCOMPARE(screen->count(), 2);
+    // Picking the other item still works afterwards.
+    if (downs == 0) {
+        QTest::keyClick(screen, Qt::Key_Down);
+        QTest::keyClick(screen, Qt::Key_Down);
+    } else {
+        QTest::keyClick(screen, Qt::Key_Up);
+    }
+    QCOMPARE(preview->width(), downs == 0 ? 258 : 194);
+}
+
 void FrmMainTest::helpBox() {
     QTest::mouseClick(child<QLabel>("lblHelp"), Qt::LeftButton);
     QCOMPARE(dialogs_->messages.size(), size_t(1));
@@ -457,6 +563,60 @@ void FrmMainTest::loadRefusalsLeaveTheBitmap() {
     }
 }
 
+void FrmMainTest::loadRefusesACutShortBmp_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("cut");    // bytes taken off the end
+    QTest::addColumn<int>("offset"); // a new pixel-data offset, 0 to keep the file's own
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("8x8 whole") << 8 << 0 << 0 << false;
+    QTest::newRow("8x8 one byte short") << 8 << 1 << 0 << true;
+    QTest::newRow("8x8 one row short") << 8 << 24 << 0 << true;
+    QTest::newRow("8x8 headers only") << 8 << 8 * 24 << 0 << true;
+    QTest::newRow("8x8 offset past the end") << 8 << 0 << 4000 << true;
+    QTest::newRow("16x16 whole") << 16 << 0 << 0 << false;
+    QTest::newRow("16x16 one byte short") << 16 << 1 << 0 << true;
+    QTest::newRow("16x16 half the rows") << 16 << 8 * 48 << 0 << true;
+}
+
+void FrmMainTest::loadRefusesACutShortBmp() {
+    QFETCH(int, size);
+    QFETCH(int, cut);
+    QFETCH(int, offset);
+    QFETCH(bool, refused);
+    // Decode other pictures first, so that memory a reader leaves undefined holds old pixels.
+    for (int i = 0; i < 4; ++i) {
+        QImage other(64, 64, QImage::Format_RGB32);
+        other.fill(QColor(i * 60, 10, 200));
+        QVERIFY(other.save(file("other.bmp")));
+        QVERIFY(!QImage(file("other.bmp")).isNull());
+    }
+    trigger(size == 8 ? "8x8 Bitmap" : "16x16 Bitmap");
+    clickCell(1, 1);
+    const Bitmap before = window_->maker().bitmap();
+    Bitmap picture(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            picture.set(x, y, static_cast<Grey>((x + y) % 3));
+    std::vector<uint8_t> bytes = encodeBmp(picture);
+    bytes.resize(bytes.size() - static_cast<size_t>(cut));
+    if (offset != 0)
+        for (int i = 0; i < 4; ++i)
+            bytes[10 + static_cast<size_t>(i)] = static_cast<uint8_t>(offset >> (8 * i));
+    writeFile("damaged.bmp", bytes);
+
+    dialogs_->fileAnswers = {file("damaged.bmp")};
+    trigger("Load...");
+    if (refused) {
+        QVERIFY(window_->maker().bitmap() == before);
+        QCOMPARE(dialogs_->messages.size(), size_t(1));
+        QCOMPARE(dialogs_->messages[0].kind, QStringLiteral("warn"));
+        QCOMPARE(dialogs_->messages[0].text, QStringLiteral("Unable to read file!"));
+    } else {
+        QVERIFY(window_->maker().bitmap() == picture);
+        QVERIFY(dialogs_->messages.empty());
+    }
+}
+
 void FrmMainTest::loadCutsAndMapsPictures() {
     // A 64 x 64 picture: only its top-left 8 x 8 pixels are used.
     QImage big(64, 64, QImage::Format_RGB32);
@@ -547,6 +707,8 @@ void FrmMainTest::commandLine_data() {
                                      << "draw";
     QTest::newRow("no files") << QStringList{"forge"} << 1 << ""
                               << "FILE";
+    QTest::newRow("cut short") << QStringList{"forge", "@white", "@cut"} << 2 << ""
+                               << "Unable to read file!";
     QTest::newRow("unreadable") << QStringList{"forge", "@white", "@missing"} << 2 << ""
                                 << "Unable to read file!";
 }
@@ -562,6 +724,12 @@ void FrmMainTest::commandLine() {
     for (QString& arg : args) {
         if (arg == "@white") arg = file("white.png");
         if (arg == "@missing") arg = file("missing.bmp");
+        if (arg == "@cut") {
+            std::vector<uint8_t> bytes = encodeBmp(Bitmap(8));
+            bytes.pop_back();
+            writeFile("cut.bmp", bytes);
+            arg = file("cut.bmp");
+        }
     }
     QString outText, errText;
     QTextStream outStream(&outText), errStream(&errText);

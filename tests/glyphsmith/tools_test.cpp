@@ -255,6 +255,8 @@ TEST(WorkAreaTest, GridAndOffset) {
     EXPECT_EQ(lines16.front(), 7);
     EXPECT_EQ(lines16[1], 15);
     EXPECT_EQ(lines16.back(), 127);
+    EXPECT_EQ(lines16, (std::vector<int>{7, 15, 23, 31, 39, 47, 55, 63, 71, 79, 87, 95, 103, 111,
+                                         119, 127}));
     EXPECT_EQ(workAreaOffset(8), -2);
     EXPECT_EQ(workAreaOffset(16), 0);
     EXPECT_EQ(cellSize(8), 16);
