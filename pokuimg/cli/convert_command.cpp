@@ -4,13 +4,11 @@
 
 #include "pokuimg/anim/vamcompiler.h"
 #include "pokuimg/cli/cli.h"
+#include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/core/filestore.h"
 #include "pokuimg/core/fontlink.h"
 #include "pokuimg/export/driver.h"
-#include "pokuimg/io/picture_file.h"
-
-#include <QtGlobal>
 
 #include <array>
 #include <cstdlib>
@@ -30,21 +28,6 @@ const char* const kExportUsage =
 namespace {
 
 constexpr uint64_t kMaxProgramBytes = 16u << 20;
-
-// Qt's decoders report their troubles as Qt messages; a refused picture is reported with the
-// loader's own message instead.
-void quietQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-class QuietQtMessages {
-  public:
-    QuietQtMessages() : previous_(qInstallMessageHandler(quietQtMessage)) {}
-    ~QuietQtMessages() { qInstallMessageHandler(previous_); }
-    QuietQtMessages(const QuietQtMessages&) = delete;
-    QuietQtMessages& operator=(const QuietQtMessages&) = delete;
-
-  private:
-    QtMessageHandler previous_;
-};
 
 constexpr std::array<std::pair<const char*, const char*>, 6> kFormats = {
     {{"img", "OKU Image"},
@@ -209,20 +192,11 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
     if (input.empty()) return usage("convert needs an INPUT picture");
     if (!haveOutput) return usage("convert needs -o OUTPUT");
 
-    Result<Picture> source = [&] {
-        QuietQtMessages quiet;
-        return io::loadPictureFile(input);
-    }();
-    if (!source) {
-        err << source.message << '\n';
-        return kRefused;
-    }
-    ConverterState state;
-    Result<RenderGrid> grid = settings.apply(state, source->width, source->height);
-    if (!grid) {
-        err << grid.message << '\n';
-        return kRefused;
-    }
+    InputPicture in;
+    if (!loadInputPicture(input, settings, err, in)) return kRefused;
+    ConverterState& state = in.state;
+    const Picture* source = &in.source;
+    const RenderGrid* grid = &in.grid;
     controls.geometry = grid->controls;
     const int64_t tiles = static_cast<int64_t>(grid->tilecols) * grid->tilerows;
 

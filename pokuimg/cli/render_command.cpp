@@ -2,34 +2,18 @@
 #include "pokuimg/cli/render_command.h"
 
 #include "pokuimg/cli/cli.h"
+#include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/core/filestore.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/io/picture_file.h"
 #include "pokuimg/io/picture_memory.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 #include <thread>
 
 namespace poku::cli {
 namespace {
-
-// Qt's decoders report their troubles (for example "libpng error") as Qt messages; the command
-// reports a refused picture with the loader's own message instead.
-void quietQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-class QuietQtMessages {
-  public:
-    QuietQtMessages() : previous_(qInstallMessageHandler(quietQtMessage)) {}
-    ~QuietQtMessages() { qInstallMessageHandler(previous_); }
-    QuietQtMessages(const QuietQtMessages&) = delete;
-    QuietQtMessages& operator=(const QuietQtMessages&) = delete;
-
-  private:
-    QtMessageHandler previous_;
-};
 
 // One thread per processor, at most 8: the render is bound by memory long before that.
 int renderThreads() {
@@ -77,21 +61,11 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     }
     if (input.empty()) return usage("pokuimg-cli: render needs an INPUT picture");
 
-    Result<Picture> source = [&] {
-        QuietQtMessages quiet;
-        return io::loadPictureFile(input);
-    }();
-    if (!source) {
-        err << source.message << '\n';
-        return kRefused;
-    }
-
-    ConverterState state;
-    Result<RenderGrid> grid = settings.apply(state, source->width, source->height);
-    if (!grid) {
-        err << grid.message << '\n';
-        return kRefused;
-    }
+    InputPicture in;
+    if (!loadInputPicture(input, settings, err, in)) return kRefused;
+    ConverterState& state = in.state;
+    Picture* source = &in.source;
+    const RenderGrid* grid = &in.grid;
     state.settings.buildimage = 1;
     state.settings.mlcorder = mlcOrder ? 1 : 0;
 
