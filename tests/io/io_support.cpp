@@ -32,34 +32,34 @@ void put32(Bytes& b, uint32_t v) {
         b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-Bytes headers(const BmpSpec& spec, uint32_t pixelBytes) {
-    const bool withMasks = spec.masks && spec.infoSize == 40;
-    const uint32_t offset = 14 + spec.infoSize + (withMasks ? 12 : 0);
+Bytes headers(const BmpLayout& layout, uint32_t pixelBytes) {
+    const bool withMasks = layout.masks && layout.infoSize == 40;
+    const uint32_t offset = 14 + layout.infoSize + (withMasks ? 12 : 0);
     Bytes b;
     b.push_back('B');
     b.push_back('M');
     put32(b, offset + pixelBytes);
     put32(b, 0);
     put32(b, offset);
-    put32(b, spec.infoSize);
-    put32(b, static_cast<uint32_t>(spec.width));
-    put32(b, static_cast<uint32_t>(spec.height));
+    put32(b, layout.infoSize);
+    put32(b, static_cast<uint32_t>(layout.width));
+    put32(b, static_cast<uint32_t>(layout.height));
     put16(b, 1);
-    put16(b, spec.bitCount);
-    put32(b, spec.compression);
+    put16(b, layout.bitCount);
+    put32(b, layout.compression);
     put32(b, pixelBytes);
     put32(b, 2835);
     put32(b, 2835);
     put32(b, 0);
     put32(b, 0);
-    if (spec.infoSize > 40 || withMasks) {
-        put32(b, spec.redMask);
-        put32(b, spec.greenMask);
-        put32(b, spec.blueMask);
+    if (layout.infoSize > 40 || withMasks) {
+        put32(b, layout.redMask);
+        put32(b, layout.greenMask);
+        put32(b, layout.blueMask);
     }
     // In longer headers the masks are the header's first fields after the 40 bytes; after a
     // 40-byte header they follow it.
-    while (b.size() < 14 + spec.infoSize + (withMasks ? 12 : 0))
+    while (b.size() < 14 + layout.infoSize + (withMasks ? 12 : 0))
         b.push_back(0);
     return b;
 }
@@ -83,23 +83,23 @@ class GuiEnvironment : public ::testing::Environment {
 
 } // namespace
 
-Bytes composeBmp(const BmpSpec& spec, const Picture& picture) {
-    const int bytesPerPixel = spec.bitCount / 8;
+Bytes composeBmp(const BmpLayout& layout, const Picture& picture) {
+    const int bytesPerPixel = layout.bitCount / 8;
     const size_t stride = (static_cast<size_t>(picture.width) * bytesPerPixel + 3) / 4 * 4;
-    Bytes b = headers(spec, static_cast<uint32_t>(stride * picture.height));
+    Bytes b = headers(layout, static_cast<uint32_t>(stride * picture.height));
     for (int i = 0; i < picture.height; ++i) {
-        const int y = spec.height < 0 ? i : picture.height - 1 - i;
+        const int y = layout.height < 0 ? i : picture.height - 1 - i;
         const size_t start = b.size();
         for (int x = 0; x < picture.width; ++x) {
             const uint32_t c = picture.at(x, y);
-            if (spec.bitCount == 16) {
+            if (layout.bitCount == 16) {
                 const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, bl = c & 0xFF;
                 put16(b, ((r >> 3) << 11) | ((g >> 2) << 5) | (bl >> 3));
             } else {
                 b.push_back(static_cast<uint8_t>(c));
                 b.push_back(static_cast<uint8_t>(c >> 8));
                 b.push_back(static_cast<uint8_t>(c >> 16));
-                if (spec.bitCount == 32) b.push_back(0x80); // alpha, to be ignored
+                if (layout.bitCount == 32) b.push_back(0x80); // alpha, to be ignored
             }
         }
         while (b.size() - start < stride)
@@ -108,8 +108,8 @@ Bytes composeBmp(const BmpSpec& spec, const Picture& picture) {
     return b;
 }
 
-Bytes bmpHeaderOnly(const BmpSpec& spec) {
-    return headers(spec, 0);
+Bytes bmpHeaderOnly(const BmpLayout& layout) {
+    return headers(layout, 0);
 }
 
 Picture samplePicture() {

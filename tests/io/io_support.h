@@ -19,7 +19,7 @@ void PrintTo(const Picture& picture, std::ostream* os);
 namespace poku::test {
 
 // The layout of a bitmap to compose.
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 0;
     int32_t height = 0; // negative: top-down
     uint16_t bitCount = 24;
@@ -30,11 +30,11 @@ struct BmpSpec {
 };
 
 // A bitmap of `picture` in the given layout (24 or 32 bits per pixel, BI_RGB or BI_BITFIELDS;
-// for 16 bits the masks are 5-6-5), with the header's width and height taken from spec.
-Bytes composeBmp(const BmpSpec& spec, const Picture& picture);
+// for 16 bits the masks are 5-6-5), with the header's width and height taken from layout.
+Bytes composeBmp(const BmpLayout& layout, const Picture& picture);
 
-// Only the headers: a file that declares spec.width x spec.height but holds no pixels.
-Bytes bmpHeaderOnly(const BmpSpec& spec);
+// Only the headers: a file that declares layout.width x layout.height but holds no pixels.
+Bytes bmpHeaderOnly(const BmpLayout& layout);
 
 // 3 x 2 picture of colours that 8-, 16-, 24- and 32-bit files all hold exactly.
 Picture samplePicture();

@@ -46,13 +46,13 @@ Picture sampleIn565() {
 
 std::vector<LoadCase> acceptedFiles() {
     const Picture p = samplePicture();
-    BmpSpec bottomUp24{.width = 3, .height = 2, .bitCount = 24};
-    BmpSpec topDown24{.width = 3, .height = -2, .bitCount = 24};
-    BmpSpec rgb32{.width = 3, .height = 2, .bitCount = 32};
-    BmpSpec topDown32{.width = 3, .height = -2, .bitCount = 32};
-    BmpSpec fields32{.width = 3, .height = 2, .bitCount = 32, .compression = 3, .masks = true};
-    BmpSpec v5fields32{.width = 3, .height = -2, .bitCount = 32, .compression = 3, .infoSize = 124};
-    BmpSpec fields16{.width = 3,
+    BmpLayout bottomUp24{.width = 3, .height = 2, .bitCount = 24};
+    BmpLayout topDown24{.width = 3, .height = -2, .bitCount = 24};
+    BmpLayout rgb32{.width = 3, .height = 2, .bitCount = 32};
+    BmpLayout topDown32{.width = 3, .height = -2, .bitCount = 32};
+    BmpLayout fields32{.width = 3, .height = 2, .bitCount = 32, .compression = 3, .masks = true};
+    BmpLayout v5fields32{.width = 3, .height = -2, .bitCount = 32, .compression = 3, .infoSize = 124};
+    BmpLayout fields16{.width = 3,
                      .height = 2,
                      .bitCount = 16,
                      .compression = 3,
@@ -130,8 +130,8 @@ Bytes truncatedBy(Bytes b, size_t n) {
 }
 
 Bytes rle8(int32_t width, int32_t height, const std::vector<uint8_t>& stream) {
-    BmpSpec spec{.width = width, .height = height, .bitCount = 8, .compression = 1};
-    Bytes b = bmpHeaderOnly(spec);
+    BmpLayout layout{.width = width, .height = height, .bitCount = 8, .compression = 1};
+    Bytes b = bmpHeaderOnly(layout);
     // A two-entry palette, then the code stream; the pixel offset moves past the palette.
     const uint32_t offset = static_cast<uint32_t>(b.size() + 8);
     for (int i = 0; i < 4; ++i)

@@ -36,7 +36,7 @@ Bytes readAll(const std::string& path) {
 TEST(PictureLoadPieces, LargeBitmapsGiveTheExactPixels) {
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpLayout layout;
     };
     // Rows of 24 bits with padding, top-down and bottom-up, over several pieces of 1 MiB with a
     // short last one; the widest picture takes a few rows per piece.
@@ -50,9 +50,9 @@ TEST(PictureLoadPieces, LargeBitmapsGiveTheExactPixels) {
     TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int h = c.spec.height < 0 ? -c.spec.height : c.spec.height;
-        const Picture p = randomPicture(c.spec.width, h, static_cast<uint32_t>(h));
-        Bytes file = composeBmp(c.spec, p);
+        const int h = c.layout.height < 0 ? -c.layout.height : c.layout.height;
+        const Picture p = randomPicture(c.layout.width, h, static_cast<uint32_t>(h));
+        Bytes file = composeBmp(c.layout, p);
         file.insert(file.end(), {1, 2, 3}); // bytes after the pixels are not looked at
         writeBytes(dir.file(c.name), file);
         Result<Picture> loaded = io::loadPictureFile(dir.file(c.name));
