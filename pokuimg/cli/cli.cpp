@@ -40,7 +40,7 @@ const std::string& helpText() {
             "convert   exports INPUT as \"Export Dst\" does, with the same checks and warnings.\n"
             "  -o OUTPUT               the file to write (created or replaced; see --append)\n"
             "\n"
-            "INPUT is a BMP, PNG, JPEG or GIF picture of at most 65532 pixels a side, 64 Mpx\n"
+            "INPUT is a BMP, PNG, JPEG or GIF picture of at most 65531 pixels a side, 64 Mpx\n"
             "(8192 x 8192) in all, and a file of at most 512 MiB. A flag's value follows as the\n"
             "next argument or after \"=\" (--colors=7).\n"
             "\n") +

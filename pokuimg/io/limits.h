@@ -7,8 +7,8 @@
 namespace poku::io {
 
 // A tile view lays a picture out as width x zoom + 3 x tilecols + 1 pixels in 16 bits; with one
-// tile at zoom 1 that leaves 65532 pixels per side.
-inline constexpr int64_t kMaxPictureSide = 65532;
+// tile at zoom 1 that leaves 65531 pixels per side.
+inline constexpr int64_t kMaxPictureSide = 65531;
 // At most 64 Mpx (8192 x 8192): two 32-bit copies of such a picture take 512 MiB.
 inline constexpr int64_t kMaxPicturePixels = int64_t{8192} * 8192;
 // Largest picture file read at all (a 64 Mpx BMP of 32 bits per pixel is 256 MiB).

@@ -289,7 +289,8 @@ TEST_F(Bounds, TheLargestPicturesZoomOnlyAsFarAsTheViewSizeHolds) {
         {30000, 2, 11845, 1, false},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(io::pictureSizeAllowed(c.width, c.height));
+        // The loader already refuses a picture too wide for one tile at zoom 1.
+        EXPECT_EQ(io::pictureSizeAllowed(c.width, c.height), c.width <= 65531) << c.width;
         const TileGrid g{c.width, c.height, c.tiles, 1, c.zoom};
         EXPECT_EQ(gridFits(g), c.fits) << c.width << " x" << c.zoom << ", " << c.tiles;
         if (c.fits) {
