@@ -1,4 +1,7 @@
-// The render command: the converter's load, gotnewdst and export build, without windows.
+// The render command: the converter's load, gotnewdst and export build, without windows. For
+// the common case (an uncompressed 24- or 32-bit bitmap in, a bitmap preview out) the picture is
+// read, rendered and written a band of rows at a time, bottom band first as both files store
+// them, so that the preview is on its way to the disk while later bands are still read.
 #include "pokuimg/cli/render_command.h"
 
 #include "pokuimg/cli/cli.h"
@@ -6,10 +9,19 @@
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/core/filestore.h"
 #include "pokuimg/core/render.h"
+#include "pokuimg/io/bmp_writer.h"
+#include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
 #include "pokuimg/io/picture_memory.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 namespace poku::cli {
@@ -19,6 +31,206 @@ namespace {
 int renderThreads() {
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
+}
+
+// Pixels per band of the streamed render (1 MiB of preview): small enough that the first band
+// reaches the file at once, large enough to keep write calls few.
+constexpr size_t kBandPixels = size_t{1} << 18;
+
+// The streamed render of a bitmap: workers take bands in order (bottom band first), each reads
+// its rows into a free slot stored bottom-up, renders them in place, whitens what the tile grid
+// does not cover and turns the slot into file bytes; the calling thread hands the slots to the
+// streamed save in band order. A slot is reused once its band is written, so at most two bands
+// per worker are in memory.
+class BandStream {
+  public:
+    BandStream(const io::DirectBmpFile& file, BandRender& render, int threads)
+        : file_(file), render_(render), width_(file.width()), height_(file.height()) {
+        const size_t w = static_cast<size_t>(width_);
+        bandRows_ = static_cast<int>(std::clamp<size_t>(kBandPixels / w, 1, height_));
+        bands_ = (height_ + bandRows_ - 1) / bandRows_;
+        threads_ = std::clamp(threads, 1, bands_);
+        const int slots = std::min(bands_, 2 * threads_);
+        slots_.resize(static_cast<size_t>(slots));
+        for (int k = 0; k < slots; ++k) {
+            slots_[static_cast<size_t>(k)].band = k;
+            // Not cleared: every band writes all of its rows before they are written out.
+            slots_[static_cast<size_t>(k)].pixels =
+                std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(bandRows_) * w);
+        }
+    }
+
+    // Streams the preview to `path`; false after printing the failure on `err`.
+    bool save(const std::string& path, std::ostream& err) {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads_; ++t) {
+            try {
+                workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                break; // fewer workers; without any the saving thread renders each band itself
+            }
+        }
+        const Status saved = saveFileAtomicStreamed(path, [&](const SaveSink& sink) {
+            const auto head = io::bmp32Header(width_, height_);
+            if (!sink(head.data(), head.size())) return false;
+            for (int k = 0; k < bands_; ++k) {
+                Slot& slot = slotOf(k);
+                if (workers.empty()) {
+                    std::vector<uint8_t> buffer;
+                    if (!produce(k, slot, buffer)) return false;
+                } else {
+                    std::unique_lock lock(mutex_);
+                    filled_.wait(lock, [&] { return stopped_ || (slot.band == k && slot.ready); });
+                    if (stopped_) return false;
+                }
+                const bool written = sink(reinterpret_cast<const uint8_t*>(slot.pixels.get()),
+                                          4 * static_cast<size_t>(rowsOf(k)) * width_);
+                std::lock_guard lock(mutex_);
+                if (!written) {
+                    stop(nullptr);
+                    return false;
+                }
+                slot.ready = false;
+                slot.band = k + static_cast<int>(slots_.size());
+                freed_.notify_all();
+            }
+            return true;
+        });
+        {
+            std::lock_guard lock(mutex_);
+            stop(nullptr); // workers waiting for a slot that is never freed end as well
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        if (failure_ != nullptr) {
+            err << failure_ << '\n';
+            return false;
+        }
+        if (!saved) {
+            err << saved.message << '\n';
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    struct Slot {
+        std::unique_ptr<uint32_t[]> pixels; // the band's rows, bottom row first, as in the file
+        int band = 0;                       // the band the slot holds or waits for
+        bool ready = false;
+    };
+    Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
+    int bottomOf(int band) const { return height_ - band * bandRows_; } // one past its last row
+    int rowsOf(int band) const { return std::min(bandRows_, bottomOf(band)); }
+
+    // Ends the stream, with the message of the first failure that is not the save's own.
+    void stop(const char* message) {
+        if (!stopped_) failure_ = message;
+        stopped_ = true;
+        filled_.notify_all();
+        freed_.notify_all();
+    }
+
+    void work() {
+        std::vector<uint8_t> buffer;
+        for (;;) {
+            const int k = next_.fetch_add(1);
+            if (k >= bands_) return;
+            Slot& slot = slotOf(k);
+            {
+                std::unique_lock lock(mutex_);
+                freed_.wait(lock, [&] { return stopped_ || slot.band == k; });
+                if (stopped_) return;
+            }
+            if (!produce(k, slot, buffer)) return;
+        }
+    }
+
+    // Band `band` filled and marked ready, or the stream stopped with the reason.
+    bool produce(int band, Slot& slot, std::vector<uint8_t>& buffer) {
+        const char* failed = nullptr;
+        try {
+            if (!fill(band, slot, buffer)) failed = io::kLoadFileMessage;
+        } catch (const std::bad_alloc&) {
+            failed = kImageTooLarge;
+        }
+        std::lock_guard lock(mutex_);
+        if (failed != nullptr) {
+            stop(failed);
+            return false;
+        }
+        slot.ready = true;
+        filled_.notify_all();
+        return true;
+    }
+
+    // Band `band` read, rendered and turned into file bytes in `slot`.
+    bool fill(int band, Slot& slot, std::vector<uint8_t>& buffer) {
+        const int rows = rowsOf(band), bottom = bottomOf(band), top = bottom - rows;
+        const size_t w = static_cast<size_t>(width_);
+        // Picture row `top` is the slot's last row.
+        uint32_t* topRow = slot.pixels.get() + static_cast<size_t>(rows - 1) * w;
+        const ptrdiff_t stride = -static_cast<ptrdiff_t>(w);
+        if (!file_.readRows(top, rows, topRow, stride, buffer)) return false;
+        render_.renderRows(topRow, topRow, stride, top, bottom);
+        // As after loading a new source, pixels right of or below the tile grid stay white.
+        const int gridRows = render_.gridRows(), gridColumns = render_.gridColumns();
+        for (int y = top; y < bottom; ++y) {
+            uint32_t* row = topRow + (y - top) * stride;
+            std::fill(row + (y < gridRows ? gridColumns : 0), row + w, 0xFFFFFFu);
+        }
+        io::toBmp32Pixels(slot.pixels.get(), static_cast<size_t>(rows) * w);
+        return true;
+    }
+
+    const io::DirectBmpFile& file_;
+    BandRender& render_;
+    const int width_, height_;
+    int bandRows_ = 1, bands_ = 1, threads_ = 1;
+    std::vector<Slot> slots_;
+    std::atomic<int> next_{0};
+    std::mutex mutex_;
+    std::condition_variable filled_, freed_;
+    bool stopped_ = false;          // guarded by mutex_, as failure_
+    const char* failure_ = nullptr; // a load or render failure, reported instead of the save's
+};
+
+// The render command for a bitmap the loader decodes straight from the file and a bitmap
+// preview; nothing when the usual path must decide.
+std::optional<int> renderStreamed(const std::string& input, const SettingsFlags& settings,
+                                  const std::string& previewPath, const std::string& imagePath,
+                                  bool mlcOrder, std::ostream& err) {
+    if (previewPath.empty() || io::pngFileName(previewPath)) return std::nullopt;
+    const io::DirectBmpFile file(input);
+    if (!file.ok() || !io::bmp32Encodable(file.width(), file.height())) return std::nullopt;
+    ConverterState state;
+    Result<RenderGrid> grid = settings.apply(state, file.width(), file.height());
+    if (!grid) {
+        err << grid.message << '\n';
+        return kRefused;
+    }
+    state.settings.buildimage = 1;
+    state.settings.mlcorder = mlcOrder ? 1 : 0;
+    BandRender render;
+    const Status prepared = render.prepare(state.settings, state.modes, state.gamma, file.width(),
+                                           file.height(), grid->tilecols, grid->tilerows);
+    if (!prepared) {
+        err << prepared.message << '\n';
+        return kRefused;
+    }
+    {
+        BandStream stream(file, render, renderThreads());
+        if (!stream.save(previewPath, err)) return kRefused;
+    }
+    render.finish(state.settings);
+    if (!imagePath.empty()) {
+        const Status saved = saveFileAtomic(imagePath, state.settings.imagebuff);
+        if (!saved) {
+            err << saved.message << '\n';
+            return kRefused;
+        }
+    }
+    return kDone;
 }
 
 } // namespace
@@ -60,6 +272,9 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
         input = a;
     }
     if (input.empty()) return usage("pokuimg-cli: render needs an INPUT picture");
+    if (const std::optional<int> streamed =
+            renderStreamed(input, settings, previewPath, imagePath, mlcOrder, err))
+        return *streamed;
 
     InputPicture in;
     if (!loadInputPicture(input, settings, err, in)) return kRefused;

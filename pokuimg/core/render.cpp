@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -95,6 +97,16 @@ uint8_t gatherBits(uint64_t w) {
 uint64_t shiftedWord(const uint64_t* line, int j, int shift) {
     if (shift == 0) return line[j];
     return line[j] << shift | (j > 0 ? line[j - 1] >> (64 - shift) : 0);
+}
+
+// Large pages for a big fresh buffer before it is first written: most of its page faults go.
+void adviseLargePages(void* data, size_t size) {
+    constexpr uintptr_t kPage = 4096;
+    if (size < (size_t{4} << 20)) return;
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (begin + size) & ~(kPage - 1);
+    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 enum class Kind { Rgb, Level, Mix };
@@ -526,17 +538,29 @@ struct Scratch {
           lines(static_cast<size_t>(build ? p.layers * p.lineWords : 0)) {}
 };
 
+// Where a band's pixel rows are: picture row y of the source at src + (y - first) * stride, of
+// the preview at dst + (y - first) * stride (the stride is negative for rows stored bottom-up).
+struct RowSpan {
+    const uint32_t* src;
+    uint32_t* dst;
+    ptrdiff_t stride;
+    int first;
+
+    const uint32_t* source(int y) const { return src + (y - first) * stride; }
+    uint32_t* preview(int y) const { return dst + (y - first) * stride; }
+};
+
 // Pixel rows [first, last) of the tile grid. Each pixel row reads only its own source row and
 // writes only its own preview row and, in DestinationImage, its own line of each of its tiles
 // (in every layer of every copy, in either layout), so bands of rows may run side by side.
 template <Kind K, bool Build, bool Mlc>
-void renderBand(const Plan& p, const Picture& source, Picture& preview, uint8_t* image,
-                Scratch& scratch, int first, int last) {
+void renderBand(const Plan& p, const RowSpan& rows, uint8_t* image, Scratch& scratch, int first,
+                int last) {
     const LineOut out{scratch.masks.data(), scratch.wide.data()};
     for (int sy = first; sy < last; ++sy) {
         const int ty = sy / p.th, y = sy % p.th;
-        const uint32_t* srow = source.row(sy);
-        uint32_t* drow = preview.row(sy);
+        const uint32_t* srow = rows.source(sy);
+        uint32_t* drow = rows.preview(sy);
         // Parity of b + c at x = 0; it flips with every step of x.
         const unsigned parity = Mlc ? static_cast<unsigned>(y + 7) & 1
                                     : static_cast<unsigned>(p.th - 1 - y + p.tw - 1) & 1;
@@ -558,12 +582,30 @@ void renderBand(const Plan& p, const Picture& source, Picture& preview, uint8_t*
     }
 }
 
+using BandFunction = void (*)(const Plan&, const RowSpan&, uint8_t*, Scratch&, int, int);
+
+template <Kind K> BandFunction bandFunction(const Plan& p) {
+    if (!p.build) return renderBand<K, false, false>;
+    return p.mlc ? renderBand<K, true, true> : renderBand<K, true, false>;
+}
+
+BandFunction bandFunction(const Plan& p) {
+    switch (p.kind) {
+    case Kind::Rgb:
+        return renderBand<Kind::Rgb, false, false>; // nothing to store
+    case Kind::Level:
+        return bandFunction<Kind::Level>(p);
+    case Kind::Mix:
+        break;
+    }
+    return bandFunction<Kind::Mix>(p);
+}
+
 // Fewest pixel rows worth a thread of their own.
 constexpr int kMinRowsPerThread = 16;
 
-template <Kind K, bool Build, bool Mlc>
-void renderAll(const Plan& p, const Picture& source, Picture& preview, uint8_t* image,
-               int threads) {
+void renderAll(const Plan& p, const RowSpan& rows, uint8_t* image, int threads) {
+    const BandFunction run = bandFunction(p);
     const int total = p.rows * p.th;
     const int bands =
         std::clamp(std::min(threads, total / kMinRowsPerThread), 1, kMaxRenderThreads);
@@ -571,11 +613,11 @@ void renderAll(const Plan& p, const Picture& source, Picture& preview, uint8_t* 
     std::vector<Scratch> scratch;
     scratch.reserve(static_cast<size_t>(bands));
     for (int b = 0; b < bands; ++b)
-        scratch.emplace_back(p, Build);
+        scratch.emplace_back(p, p.build);
     const auto band = [&](int b) {
-        renderBand<K, Build, Mlc>(p, source, preview, image, scratch[static_cast<size_t>(b)],
-                                  static_cast<int>(int64_t{total} * b / bands),
-                                  static_cast<int>(int64_t{total} * (b + 1) / bands));
+        run(p, rows, image, scratch[static_cast<size_t>(b)],
+            static_cast<int>(int64_t{total} * b / bands),
+            static_cast<int>(int64_t{total} * (b + 1) / bands));
     };
     std::vector<std::thread> workers;
     workers.reserve(static_cast<size_t>(bands));
@@ -594,15 +636,59 @@ void renderAll(const Plan& p, const Picture& source, Picture& preview, uint8_t* 
         worker.join();
 }
 
-template <Kind K>
-void renderKind(const Plan& p, const Picture& source, Picture& preview, uint8_t* image,
-                int threads) {
-    if (!p.build)
-        renderAll<K, false, false>(p, source, preview, image, threads);
-    else if (p.mlc)
-        renderAll<K, true, true>(p, source, preview, image, threads);
-    else
-        renderAll<K, true, false>(p, source, preview, image, threads);
+// The checks and tables of one render for a width x height picture; with s.buildimage set,
+// `image` is allocated and its flag layers filled. A refusal leaves `p` and `image` unusable.
+Status preparePlan(Plan& p, std::vector<uint8_t>& image, const ConversionSettings& s,
+                   const EmulationModes& modes, const GammaTable& gamma, int width, int height,
+                   int rendercols, int renderrows) {
+    if (width < 0 || height < 0) return Status::failure(kInvalidPictures);
+    if (rendercols < 1 || renderrows < 1) return Status::failure(kInvalidTileGrid);
+    p.cols = rendercols;
+    p.rows = renderrows;
+    p.tw = width / rendercols;
+    p.th = height / renderrows;
+    if (p.tw < 1 || p.th < 1) return Status::failure(kInvalidTileGrid);
+    if (Status ok = checkSettings(s, modes); !ok) return ok;
+    if (s.buildimage) {
+        if (Status ok = checkGeometry(s, modes, p.tw, p.th, rendercols, renderrows); !ok) return ok;
+    }
+
+    if (s.buildimage) {
+        try {
+            image.reserve(static_cast<size_t>(s.imagesize));
+            adviseLargePages(image.data(), image.capacity());
+            image.assign(static_cast<size_t>(s.imagesize), 0);
+        } catch (const std::bad_alloc&) {
+            return Status::failure(kImageTooLarge);
+        }
+        // The last layer of every tile in every copy starts filled with ones.
+        const size_t count = static_cast<size_t>(s.tiles) * static_cast<size_t>(s.sprites);
+        for (size_t j = 0; j < count; ++j)
+            std::memset(image.data() + (j + 1) * static_cast<size_t>(s.tilesize) -
+                            static_cast<size_t>(s.layersize),
+                        0xFF, static_cast<size_t>(s.layersize));
+    }
+
+    const bool gammaview = s.gammaview != 0;
+    p.kind = s.colormode == 0 ? Kind::Rgb : s.colormode == -1 ? Kind::Mix : Kind::Level;
+    p.bgOn = s.background != 0;
+    p.bkScan = s.bkcolor <= 0xFFFFFF ? swapRedBlue(s.bkcolor) : 0xFFFFFFFF;
+    p.bkPreview = viewColor(gamma, gammaview, p.bkScan & 0xFFFFFF);
+    if (s.buildimage) {
+        p.layers = s.layers;
+        p.flagLayer = s.colormode < 2 || s.background;
+        p.colourLayers = p.flagLayer ? p.layers - 1 : p.layers;
+        p.bgMask = static_cast<uint16_t>(1u << (p.layers - 1));
+        planImage(p, s);
+    } else {
+        p.colourLayers = kMaxLayers; // masks are not used
+    }
+
+    std::array<int, 256> fr{}, fg{}, fb{};
+    planFilters(p, s, gamma, gammaview, fr, fg, fb);
+    if (p.kind == Kind::Level) planLevels(p, s, modes, gamma, gammaview, fr, fg, fb);
+    if (p.kind == Kind::Mix) planMix(p, s, gamma, gammaview, fr, fg, fb);
+    return Status::success();
 }
 
 } // namespace
@@ -648,63 +734,64 @@ Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTab
     if (!consistent(source) || !consistent(preview) || source.width != preview.width ||
         source.height != preview.height)
         return Status::failure(kInvalidPictures);
-    if (rendercols < 1 || renderrows < 1) return Status::failure(kInvalidTileGrid);
-    if (threads < 1) threads = 1;
     Plan p;
-    p.cols = rendercols;
-    p.rows = renderrows;
-    p.tw = source.width / rendercols;
-    p.th = source.height / renderrows;
-    if (p.tw < 1 || p.th < 1) return Status::failure(kInvalidTileGrid);
-    if (Status ok = checkSettings(s, modes); !ok) return ok;
-    if (s.buildimage) {
-        if (Status ok = checkGeometry(s, modes, p.tw, p.th, rendercols, renderrows); !ok) return ok;
-    }
-
     std::vector<uint8_t> image;
-    if (s.buildimage) {
-        try {
-            image.assign(static_cast<size_t>(s.imagesize), 0);
-        } catch (const std::bad_alloc&) {
-            return Status::failure(kImageTooLarge);
-        }
-        // The last layer of every tile in every copy starts filled with ones.
-        const size_t count = static_cast<size_t>(s.tiles) * static_cast<size_t>(s.sprites);
-        for (size_t j = 0; j < count; ++j)
-            std::memset(image.data() + (j + 1) * static_cast<size_t>(s.tilesize) -
-                            static_cast<size_t>(s.layersize),
-                        0xFF, static_cast<size_t>(s.layersize));
-    }
-
-    const bool gammaview = s.gammaview != 0;
-    p.kind = s.colormode == 0 ? Kind::Rgb : s.colormode == -1 ? Kind::Mix : Kind::Level;
-    p.bgOn = s.background != 0;
-    p.bkScan = s.bkcolor <= 0xFFFFFF ? swapRedBlue(s.bkcolor) : 0xFFFFFFFF;
-    p.bkPreview = viewColor(gamma, gammaview, p.bkScan & 0xFFFFFF);
-    if (s.buildimage) {
-        p.layers = s.layers;
-        p.flagLayer = s.colormode < 2 || s.background;
-        p.colourLayers = p.flagLayer ? p.layers - 1 : p.layers;
-        p.bgMask = static_cast<uint16_t>(1u << (p.layers - 1));
-        planImage(p, s);
-    } else {
-        p.colourLayers = kMaxLayers; // masks are not used
-    }
-
-    std::array<int, 256> fr{}, fg{}, fb{};
-    planFilters(p, s, gamma, gammaview, fr, fg, fb);
-    if (p.kind == Kind::Level) planLevels(p, s, modes, gamma, gammaview, fr, fg, fb);
-    if (p.kind == Kind::Mix) planMix(p, s, gamma, gammaview, fr, fg, fb);
-
-    uint8_t* img = image.data();
-    if (p.kind == Kind::Rgb)
-        renderAll<Kind::Rgb, false, false>(p, source, preview, img, threads); // nothing to store
-    else if (p.kind == Kind::Level)
-        renderKind<Kind::Level>(p, source, preview, img, threads);
-    else
-        renderKind<Kind::Mix>(p, source, preview, img, threads);
+    if (Status ok = preparePlan(p, image, s, modes, gamma, source.width, source.height, rendercols,
+                                renderrows);
+        !ok)
+        return ok;
+    renderAll(p, {source.pixels.data(), preview.pixels.data(), source.width, 0}, image.data(),
+              std::max(threads, 1));
     if (s.buildimage) s.imagebuff = std::move(image);
     return Status::success();
+}
+
+struct BandRender::Prepared {
+    Plan plan;
+    std::vector<uint8_t> image;
+};
+
+BandRender::BandRender() = default;
+BandRender::~BandRender() = default;
+BandRender::BandRender(BandRender&&) noexcept = default;
+BandRender& BandRender::operator=(BandRender&&) noexcept = default;
+
+Status BandRender::prepare(const ConversionSettings& s, const EmulationModes& modes,
+                           const GammaTable& gamma, int width, int height, int rendercols,
+                           int renderrows) {
+    prepared_.reset();
+    auto next = std::make_unique<Prepared>();
+    if (Status ok = preparePlan(next->plan, next->image, s, modes, gamma, width, height, rendercols,
+                                renderrows);
+        !ok)
+        return ok;
+    prepared_ = std::move(next);
+    return Status::success();
+}
+
+int BandRender::gridRows() const {
+    return prepared_ ? prepared_->plan.rows * prepared_->plan.th : 0;
+}
+
+int BandRender::gridColumns() const {
+    return prepared_ ? prepared_->plan.cols * prepared_->plan.tw : 0;
+}
+
+void BandRender::renderRows(const uint32_t* source, uint32_t* preview, ptrdiff_t stride, int first,
+                            int last) {
+    if (!prepared_) return;
+    const Plan& p = prepared_->plan;
+    const int from = std::max(first, 0), to = std::min(last, p.rows * p.th);
+    if (from >= to) return;
+    Scratch scratch(p, p.build);
+    const RowSpan rows{source, preview, stride, first};
+    bandFunction(p)(p, rows, prepared_->image.data(), scratch, from, to);
+}
+
+void BandRender::finish(ConversionSettings& s) {
+    if (!prepared_) return;
+    if (prepared_->plan.build) s.imagebuff = std::move(prepared_->image);
+    prepared_.reset();
 }
 
 } // namespace poku

@@ -9,7 +9,9 @@
 #include "pokuimg/core/status.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace poku {
 
@@ -62,5 +64,41 @@ inline constexpr int kMaxRenderThreads = 64;
 Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma,
               const Picture& source, Picture& preview, int rendercols, int renderrows,
               int threads = 1);
+
+// The same render for a caller that has the picture a band of pixel rows at a time: prepared once
+// for a picture size and tile grid (the checks, tables and DestinationImage of render), then run
+// on any bands of rows, in any order, side by side on several threads. Every band gives exactly
+// the pixels and DestinationImage bytes render gives for those rows.
+class BandRender {
+  public:
+    BandRender();
+    ~BandRender();
+    BandRender(BandRender&&) noexcept;
+    BandRender& operator=(BandRender&&) noexcept;
+
+    // What render checks for a width x height picture, with its refusals; with s.buildimage set,
+    // DestinationImage is allocated and started here. After a refusal nothing is prepared.
+    Status prepare(const ConversionSettings& s, const EmulationModes& modes,
+                   const GammaTable& gamma, int width, int height, int rendercols, int renderrows);
+
+    // Pixel rows and columns the tile grid covers (0 before prepare); the others are not rendered.
+    int gridRows() const;
+    int gridColumns() const;
+
+    // Render pixel rows [first, last): picture row first + i of the source is at
+    // source + i * stride, of the preview at preview + i * stride (a negative stride for rows
+    // stored bottom-up); source and preview may be the same memory. Rows below the grid and
+    // pixels right of it are left as they are. Calls for disjoint rows may run side by side.
+    void renderRows(const uint32_t* source, uint32_t* preview, ptrdiff_t stride, int first,
+                    int last);
+
+    // After the last band: with s.buildimage set, DestinationImage goes to s.imagebuff (s must be
+    // the settings prepare saw). Nothing is prepared afterwards.
+    void finish(ConversionSettings& s);
+
+  private:
+    struct Prepared;
+    std::unique_ptr<Prepared> prepared_;
+};
 
 } // namespace poku

@@ -28,20 +28,24 @@ void put32(uint8_t* p, uint32_t v) {
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint64_t pixelBytes(const Picture& picture) {
-    return static_cast<uint64_t>(picture.width) * static_cast<uint64_t>(picture.height) * 4;
+uint64_t pixelBytes(int width, int height) {
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
 }
 
-void header(uint8_t* h, const Picture& picture) {
-    const uint64_t bytes = pixelBytes(picture);
+uint64_t pixelBytes(const Picture& picture) {
+    return pixelBytes(picture.width, picture.height);
+}
+
+void header(uint8_t* h, int width, int height) {
+    const uint64_t bytes = pixelBytes(width, height);
     std::memset(h, 0, kHeaderBytes);
     h[0] = 'B';
     h[1] = 'M';
     put32(h + 2, static_cast<uint32_t>(kHeaderBytes + bytes));
     put32(h + 10, kHeaderBytes);
     put32(h + 14, 40);
-    put32(h + 18, static_cast<uint32_t>(picture.width));
-    put32(h + 22, static_cast<uint32_t>(picture.height)); // positive: bottom-up
+    put32(h + 18, static_cast<uint32_t>(width));
+    put32(h + 22, static_cast<uint32_t>(height)); // positive: bottom-up
     put16(h + 26, 1);
     put16(h + 28, 32);
     put32(h + 30, 0); // BI_RGB
@@ -71,10 +75,26 @@ bool bmp32Encodable(const Picture& picture) {
            picture.height <= INT32_MAX;
 }
 
+bool bmp32Encodable(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    return pixelBytes(width, height) <= UINT32_MAX - kHeaderBytes;
+}
+
+std::array<uint8_t, kBmp32HeaderBytes> bmp32Header(int width, int height) {
+    static_assert(kBmp32HeaderBytes == kHeaderBytes);
+    std::array<uint8_t, kBmp32HeaderBytes> h{};
+    header(h.data(), width, height);
+    return h;
+}
+
+void toBmp32Pixels(uint32_t* pixels, size_t count) {
+    putPixels(reinterpret_cast<uint8_t*>(pixels), pixels, count);
+}
+
 bool writeBmp32(const Picture& picture, const SaveSink& sink) {
     if (!bmp32Encodable(picture)) return false;
     uint8_t head[kHeaderBytes];
-    header(head, picture);
+    header(head, picture.width, picture.height);
     if (!sink(head, kHeaderBytes)) return false;
     // Whole rows per piece where they fit, else pieces of part of a row.
     const size_t width = static_cast<size_t>(picture.width);

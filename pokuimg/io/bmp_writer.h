@@ -5,6 +5,8 @@
 #include "pokuimg/core/filestore.h"
 #include "pokuimg/core/picture.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 namespace poku::io {
@@ -12,6 +14,16 @@ namespace poku::io {
 // Whether `picture` has a bitmap: it is not empty and its file fits the header's 32-bit size
 // fields.
 bool bmp32Encodable(const Picture& picture);
+// The same for a picture of width x height pixels.
+bool bmp32Encodable(int width, int height);
+
+// The 54 header bytes writeBmp32 starts with for a width x height picture (bmp32Encodable); the
+// pixels follow as B, G, R, 0, bottom row first.
+inline constexpr size_t kBmp32HeaderBytes = 54;
+std::array<uint8_t, kBmp32HeaderBytes> bmp32Header(int width, int height);
+
+// Turns `count` scan-order words in place into the file's B, G, R, 0 pixel bytes.
+void toBmp32Pixels(uint32_t* pixels, size_t count);
 
 // Hands the complete file content to `sink` in pieces of a few hundred KiB at most. False when
 // the picture has no bitmap (nothing is handed over) or the sink refused a piece.

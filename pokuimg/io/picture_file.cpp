@@ -160,14 +160,6 @@ std::optional<Picture> readDirectBmp(const PictureFile& file, const BmpHeader& h
     return picture;
 }
 
-bool endsWithPng(const std::string& path) {
-    if (path.size() < 4) return false;
-    std::string tail = path.substr(path.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == ".png";
-}
-
 } // namespace
 
 Result<Picture> decodePicture(const uint8_t* data, size_t size) {
@@ -227,8 +219,55 @@ Status savePngFile(const std::string& path, const Picture& picture) {
     return saveFileAtomic(path, Bytes(begin, begin + encoded.size()));
 }
 
+bool pngFileName(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string tail = path.substr(path.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == ".png";
+}
+
 Status savePictureFile(const std::string& path, const Picture& picture) {
-    return endsWithPng(path) ? savePngFile(path, picture) : saveBmpFile(path, picture);
+    return pngFileName(path) ? savePngFile(path, picture) : saveBmpFile(path, picture);
+}
+
+DirectBmpFile::DirectBmpFile(const std::string& path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) { // as in PictureFile
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+        static_cast<uint64_t>(st.st_size) > kMaxPictureFileBytes)
+        return;
+    const auto size = static_cast<size_t>(st.st_size);
+    uint8_t head[kBmpHeadBytes];
+    const size_t headSize = std::min(size, kBmpHeadBytes);
+    if (!readAt(fd_, head, headSize, 0)) return;
+    const BmpInspection bmp = inspectBmpHead(head, size);
+    if (bmp.verdict != BmpVerdict::Direct) return;
+    header_ = bmp.header;
+    ok_ = true;
+}
+
+DirectBmpFile::~DirectBmpFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool DirectBmpFile::readRows(int first, int count, uint32_t* out, ptrdiff_t stride,
+                             std::vector<uint8_t>& buffer) const {
+    if (!ok_ || first < 0 || count < 1 || count > height() - first) return false;
+    const size_t rowBytes = bmpRowBytes(header_);
+    // Stored rows [stored, stored + count) hold the picture rows, in the opposite order in a
+    // bottom-up file.
+    const int stored = header_.topDown ? first : height() - first - count;
+    buffer.resize(static_cast<size_t>(count) * rowBytes);
+    if (!readAt(fd_, buffer.data(), buffer.size(),
+                header_.pixelOffset + static_cast<uint64_t>(stored) * rowBytes))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const int row = header_.topDown ? i : count - 1 - i;
+        decodeBmpRow(header_, buffer.data() + static_cast<size_t>(i) * rowBytes,
+                     out + row * stride);
+    }
+    return true;
 }
 
 } // namespace poku::io

@@ -5,10 +5,12 @@
 #include "pokuimg/core/filestore.h"
 #include "pokuimg/core/picture.h"
 #include "pokuimg/core/status.h"
+#include "pokuimg/io/bmp_reader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace poku::io {
 
@@ -26,5 +28,35 @@ Result<Picture> decodePicture(const Bytes& content);
 Status savePictureFile(const std::string& path, const Picture& picture);
 Status saveBmpFile(const std::string& path, const Picture& picture);
 Status savePngFile(const std::string& path, const Picture& picture);
+// Whether savePictureFile writes PNG for `path`.
+bool pngFileName(const std::string& path);
+
+// A bitmap that loadPictureFile decodes straight from the file (uncompressed 24 or 32 bits, the
+// header checked as the loader checks it), open for reading any of its rows, in any order and from
+// several threads at once, so that a picture can be worked on a band at a time.
+class DirectBmpFile {
+  public:
+    explicit DirectBmpFile(const std::string& path);
+    ~DirectBmpFile();
+    DirectBmpFile(const DirectBmpFile&) = delete;
+    DirectBmpFile& operator=(const DirectBmpFile&) = delete;
+
+    // False for every other file: loadPictureFile judges those.
+    bool ok() const { return ok_; }
+    int width() const { return static_cast<int>(header_.width); }
+    int height() const { return static_cast<int>(header_.height); }
+
+    // Picture rows [first, first + count) as loadPictureFile gives them: row first + i goes to
+    // out + i * stride words (a negative stride stores the rows bottom-up). `buffer` holds the
+    // stored rows meanwhile. False when the rows lie outside the picture or the file ends early
+    // (the loader refuses such a file).
+    bool readRows(int first, int count, uint32_t* out, ptrdiff_t stride,
+                  std::vector<uint8_t>& buffer) const;
+
+  private:
+    int fd_ = -1;
+    bool ok_ = false;
+    BmpHeader header_;
+};
 
 } // namespace poku::io

@@ -1,0 +1,345 @@
+// The band-streamed render: `render` with a bitmap in and a bitmap preview out reads, renders
+// and writes the picture a band of rows at a time. Its preview and image files must be the bytes
+// of one in-memory render of the loaded picture, and BandRender, run band by band in any order
+// and row direction, must give exactly what render gives, also where the grid leaves an edge.
+#include "pokuimg/cli/cli.h"
+#include "pokuimg/cli/input_picture.h"
+#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/render.h"
+#include "pokuimg/core/settings.h"
+#include "pokuimg/io/bmp_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/resource.h>
+#include <thread>
+
+namespace poku::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Folder {
+  public:
+    Folder() {
+        std::random_device rd;
+        path_ = fs::temp_directory_path() /
+                ("pokuimg-stream-" + std::to_string(rd()) + std::to_string(rd()));
+        fs::create_directories(path_);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(path_))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+  private:
+    fs::path path_;
+};
+
+Bytes readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+void put16(Bytes& b, size_t at, uint32_t v) {
+    b[at] = static_cast<uint8_t>(v);
+    b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(Bytes& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// An uncompressed 24- or 32-bit bitmap of `p`, bottom-up or top-down, with a 40-byte header.
+Bytes bitmap(const Picture& p, int bits, bool topDown) {
+    const size_t stride = (static_cast<size_t>(p.width) * bits + 31) / 32 * 4;
+    Bytes b(54 + stride * p.height, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 2, static_cast<uint32_t>(b.size()));
+    put32(b, 10, 54);
+    put32(b, 14, 40);
+    put32(b, 18, static_cast<uint32_t>(p.width));
+    put32(b, 22, static_cast<uint32_t>(topDown ? -p.height : p.height));
+    put16(b, 26, 1);
+    put16(b, 28, static_cast<uint32_t>(bits));
+    for (int y = 0; y < p.height; ++y) {
+        const size_t row = 54 + stride * static_cast<size_t>(topDown ? y : p.height - 1 - y);
+        for (int x = 0; x < p.width; ++x) {
+            const uint32_t c = p.at(x, y);
+            uint8_t* at = &b[row + static_cast<size_t>(x) * (bits / 8)];
+            at[0] = static_cast<uint8_t>(c);
+            at[1] = static_cast<uint8_t>(c >> 8);
+            at[2] = static_cast<uint8_t>(c >> 16);
+            if (bits == 32) at[3] = 0x80; // not part of the colour
+        }
+    }
+    return b;
+}
+
+// Ramps, random colours and rows of the start background colour (RGB 28 EC 09).
+Picture testPicture(int w, int h, uint32_t seed) {
+    Picture p(w, h);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p.at(x, y) = y % 13 == 5 ? 0x28EC09u
+                         : y < h / 3 ? static_cast<uint32_t>((x * 255 / w) << 16 |
+                                                             (y * 255 / h) << 8 | (x ^ y) % 256)
+                                     : rng() & 0xFFFFFF;
+    return p;
+}
+
+struct Expected {
+    Bytes preview, image;
+};
+
+// The in-memory render of the same file with the same flags, on one thread, into a separate
+// preview that starts white, as the command did before it streamed.
+Expected inMemory(const std::string& input, const std::vector<std::string>& flags, bool mlc) {
+    SettingsFlags settings;
+    for (size_t i = 0; i < flags.size(); ++i)
+        EXPECT_EQ(settings.take(flags, i), SettingsFlags::Take::Taken) << flags[i];
+    std::ostringstream err;
+    InputPicture in;
+    EXPECT_TRUE(loadInputPicture(input, settings, err, in)) << err.str();
+    ConversionSettings& s = in.state.settings;
+    s.buildimage = 1;
+    s.mlcorder = mlc ? 1 : 0;
+    Picture preview(in.source.width, in.source.height, 0xFFFFFF);
+    EXPECT_TRUE(render(s, in.state.modes, in.state.gamma, in.source, preview, in.grid.tilecols,
+                       in.grid.tilerows)
+                    .ok);
+    return {io::encodeBmp32(preview).value_or(Bytes{}), s.imagebuff};
+}
+
+TEST(RenderStream, PreviewAndImageAreTheBytesOfTheInMemoryRender) {
+    // 1001 x 700: padded 24-bit rows, several bands of rows with a short last one.
+    Folder dir;
+    const Picture picture = testPicture(1001, 700, 3);
+    const std::vector<std::pair<std::string, Bytes>> inputs = {
+        {"bottom24.bmp", bitmap(picture, 24, false)},
+        {"top24.bmp", bitmap(picture, 24, true)},
+        {"bottom32.bmp", bitmap(picture, 32, false)},
+    };
+    for (const auto& [name, bytes] : inputs)
+        writeAll(dir.file(name), bytes);
+    const std::vector<std::vector<std::string>> settings = {
+        {"--colors", "7", "--dither", "7"},
+        {"--colors", "7", "--dither", "15", "--mlc-order"},
+        {"--colors", "rgb"},
+        {"--colors", "rgb-cfx", "--dither", "3", "--mlc-order"},
+        {"--colors", "grey-cfx", "--dither", "1", "--layout", "columns"},
+        {"--colors", "bw", "--no-bk", "--tiles", "11x5"},
+        {"--colors", "13", "--tile-size", "7x7", "--sprites", "8", "--stabilize"},
+        {"--colors", "5", "--tile-size", "13x35", "--sprites", "2", "--layout", "columns",
+         "--mlc-order"},
+        {"--colors", "9", "--gamma", "root", "--gamma-view", "--brightness", "30"},
+    };
+    for (const auto& [name, bytes] : inputs) {
+        for (const auto& flags : settings) {
+            std::string trace = name;
+            for (const std::string& f : flags)
+                trace += " " + f;
+            SCOPED_TRACE(trace);
+            const bool mlc = std::find(flags.begin(), flags.end(), "--mlc-order") != flags.end();
+            std::vector<std::string> args = {"render", dir.file(name)};
+            for (const std::string& f : flags)
+                if (f != "--mlc-order") args.push_back(f);
+            if (mlc) args.push_back("--mlc-order");
+            args.insert(args.end(), {"--preview", dir.file("p.bmp"), "--image", dir.file("i.bin")});
+            std::ostringstream out, err;
+            ASSERT_EQ(runCli(args, out, err), kDone) << err.str();
+            std::vector<std::string> settingFlags;
+            for (const std::string& f : flags)
+                if (f != "--mlc-order") settingFlags.push_back(f);
+            const Expected expected = inMemory(dir.file(name), settingFlags, mlc);
+            ASSERT_FALSE(expected.preview.empty());
+            EXPECT_TRUE(readAll(dir.file("p.bmp")) == expected.preview);
+            EXPECT_TRUE(readAll(dir.file("i.bin")) == expected.image);
+        }
+    }
+}
+
+TEST(RenderStream, FailedSaveKeepsTheOldPreviewAndLeavesNoTemporaryFile) {
+    Folder dir;
+    writeAll(dir.file("in.bmp"), bitmap(testPicture(640, 900, 5), 24, false));
+    const Bytes old = {'o', 'l', 'd'};
+    writeAll(dir.file("p.bmp"), old);
+    for (SaveStage stage :
+         {SaveStage::Open, SaveStage::Write, SaveStage::Sync, SaveStage::Rename}) {
+        SCOPED_TRACE(static_cast<int>(stage));
+        setSaveFaultHook([stage](SaveStage at) { return at == stage; });
+        std::ostringstream out, err;
+        const int code = runCli({"render", dir.file("in.bmp"), "--preview", dir.file("p.bmp"),
+                                 "--image", dir.file("i.bin")},
+                                out, err);
+        setSaveFaultHook({});
+        EXPECT_EQ(code, kRefused);
+        EXPECT_EQ(err.str(), "Unable to write file!\n");
+        EXPECT_TRUE(readAll(dir.file("p.bmp")) == old);
+        // Nothing else is written: no image after the failed preview, no temporary file.
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"in.bmp", "p.bmp"}));
+    }
+}
+
+TEST(RenderStream, WriteFailingMidwayEndsTheStreamAndKeepsTheOldPreview) {
+    // An 8 MiB preview of many bands against a file size limit of 3 MiB: a write fails while
+    // later bands are still being read and rendered, and every worker still ends.
+    Folder dir;
+    writeAll(dir.file("in.bmp"), bitmap(testPicture(1024, 2048, 9), 24, false));
+    const Bytes old = {'o', 'l', 'd'};
+    writeAll(dir.file("p.bmp"), old);
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit limit = saved;
+    limit.rlim_cur = rlim_t{3} << 20;
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::ostringstream out, err;
+    const int code = runCli({"render", dir.file("in.bmp"), "--preview", dir.file("p.bmp"),
+                             "--image", dir.file("i.bin")},
+                            out, err);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(code, kRefused);
+    EXPECT_EQ(err.str(), "Unable to write file!\n");
+    EXPECT_TRUE(readAll(dir.file("p.bmp")) == old);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"in.bmp", "p.bmp"}));
+}
+
+// BandRender against render directly, with grids that leave an edge, bands in a shuffled order
+// on several threads, rows stored top-down and bottom-up, and the source rendered in place.
+TEST(BandRender, BandsInAnyOrderGiveTheRenderOfTheWholePicture) {
+    struct Case {
+        int colorIndex, ditherIndex, sprite, layout;
+        bool stabilize, bk, mlc;
+        int w, h, cols, rows;
+    };
+    const std::vector<Case> cases = {
+        {7, 4, 0, 0, false, true, false, 203, 157, 3, 7},   // edge right and below
+        {0, 0, 0, 0, false, true, false, 150, 97, 1, 1},    // RGB, nothing built
+        {1, 3, 1, 1, false, false, true, 200, 161, 5, 4},   // mixes, an edge below
+        {2, 2, 0, 0, false, true, false, 131, 96, 4, 3},    // grey CFX, an edge right
+        {11, 4, 3, 0, true, true, false, 256, 192, 16, 12}, // sprites, stabilised
+        {9, 3, 2, 1, false, false, true, 120, 301, 3, 300}, // tiles of one row, columns
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.colorIndex) + " " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h) + " grid " + std::to_string(c.cols) + "x" +
+                     std::to_string(c.rows));
+        EmulationModes modes;
+        GammaTable gamma;
+        ConversionSettings s;
+        s.background = c.bk;
+        ComboBox1Change(s, modes, c.colorIndex);
+        ComboBox2Change(s, c.ditherIndex);
+        s.mlcorder = c.mlc;
+        s.buildimage = c.colorIndex != 0;
+        calcsize(s, modes, c.w, c.h, c.cols, c.rows,
+                 GeometryControls{c.sprite, c.layout, c.stabilize});
+        const Picture source = testPicture(c.w, c.h, static_cast<uint32_t>(c.w));
+
+        ConversionSettings whole = s;
+        Picture expected(c.w, c.h, 0xFFFFFF);
+        ASSERT_TRUE(render(whole, modes, gamma, source, expected, c.cols, c.rows).ok);
+
+        for (const bool bottomUp : {false, true}) {
+            SCOPED_TRACE(bottomUp ? "bottom-up rows" : "top-down rows");
+            ConversionSettings banded = s;
+            BandRender bands;
+            ASSERT_TRUE(bands.prepare(banded, modes, gamma, c.w, c.h, c.cols, c.rows).ok);
+            EXPECT_EQ(bands.gridRows(), c.h / c.rows * c.rows);
+            EXPECT_EQ(bands.gridColumns(), c.w / c.cols * c.cols);
+            // The rows as a bottom-up file stores them, or in picture order; the preview starts
+            // white; bands of 1 to 40 rows, rendered in a shuffled order by four threads.
+            const size_t w = static_cast<size_t>(c.w);
+            std::vector<uint32_t> rows(source.pixels.size()),
+                preview(source.pixels.size(), 0xFFFFFF);
+            for (int y = 0; y < c.h; ++y)
+                std::memcpy(&rows[(bottomUp ? c.h - 1 - y : y) * w], source.row(y), 4 * w);
+            const ptrdiff_t stride =
+                bottomUp ? -static_cast<ptrdiff_t>(w) : static_cast<ptrdiff_t>(w);
+            const auto at = [&](std::vector<uint32_t>& v, int y) {
+                return v.data() + static_cast<size_t>(bottomUp ? c.h - 1 - y : y) * w;
+            };
+            std::vector<std::pair<int, int>> spans;
+            std::mt19937 rng(static_cast<uint32_t>(c.h));
+            for (int y = 0; y < c.h;) {
+                const int n = std::min(c.h - y, 1 + static_cast<int>(rng() % 40));
+                spans.emplace_back(y, y + n);
+                y += n;
+            }
+            std::shuffle(spans.begin(), spans.end(), rng);
+            // Half of the spans straight into the preview, half in place in the source rows.
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t)
+                threads.emplace_back([&, t] {
+                    for (size_t i = static_cast<size_t>(t); i < spans.size(); i += 4) {
+                        const auto [first, last] = spans[i];
+                        uint32_t* dst = i % 2 ? at(rows, first) : at(preview, first);
+                        bands.renderRows(at(rows, first), dst, stride, first, last);
+                        if (i % 2) // pixels outside the grid keep the preview's white
+                            for (int y = first; y < last; ++y)
+                                for (int x = 0; x < c.w; ++x)
+                                    if (y < bands.gridRows() && x < bands.gridColumns())
+                                        at(preview, y)[x] = at(rows, y)[x];
+                    }
+                });
+            for (std::thread& t : threads)
+                t.join();
+            bands.finish(banded);
+            Picture got(c.w, c.h);
+            for (int y = 0; y < c.h; ++y)
+                std::memcpy(got.row(y), at(preview, y), 4 * w);
+            EXPECT_TRUE(got == expected);
+            EXPECT_TRUE(banded.imagebuff == whole.imagebuff);
+            EXPECT_EQ(banded.imagebuff.empty(), c.colorIndex == 0);
+        }
+    }
+}
+
+TEST(BandRender, RefusesWhatRenderRefusesAndRendersNothingThen) {
+    EmulationModes modes;
+    GammaTable gamma;
+    ConversionSettings s;
+    s.buildimage = 1;
+    calcsize(s, modes, 16, 8, 1, 1, {0, 0, false});
+    BandRender bands;
+    EXPECT_EQ(bands.prepare(s, modes, gamma, 16, 8, 0, 1).message, kInvalidTileGrid);
+    EXPECT_EQ(bands.prepare(s, modes, gamma, 16, 8, 32, 1).message, kInvalidTileGrid);
+    EXPECT_EQ(bands.prepare(s, modes, gamma, 16, 8, 2, 1).message, kInvalidGeometry);
+    ConversionSettings bad = s;
+    bad.ditherlevel = 9;
+    EXPECT_EQ(bands.prepare(bad, modes, gamma, 16, 8, 1, 1).message, kInvalidSettings);
+    EXPECT_EQ(bands.gridRows(), 0);
+    std::vector<uint32_t> rows(16 * 8, 0x123456);
+    bands.renderRows(rows.data(), rows.data(), 16, 0, 8);
+    EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](uint32_t v) { return v == 0x123456; }));
+    bands.finish(s);
+    EXPECT_TRUE(s.imagebuff.empty());
+}
+
+} // namespace
+} // namespace poku::cli
