@@ -12,7 +12,6 @@
 #include "pokuimg/io/bmp_writer.h"
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
-#include "pokuimg/io/picture_memory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,8 +37,8 @@ int renderThreads() {
 constexpr size_t kBandPixels = size_t{1} << 18;
 
 // The streamed render of a bitmap: workers take bands in order (bottom band first), each reads
-// its rows into a free slot stored bottom-up, renders them in place, whitens what the tile grid
-// does not cover and turns the slot into file bytes; the calling thread hands the slots to the
+// its rows into a free slot stored bottom-up, renders them in place and turns the slot into file
+// bytes; the calling thread hands the slots to the
 // streamed save in band order. A slot is reused once its band is written, so at most two bands
 // per worker are in memory.
 class BandStream {
@@ -173,12 +172,6 @@ class BandStream {
         const ptrdiff_t stride = -static_cast<ptrdiff_t>(w);
         if (!file_.readRows(top, rows, topRow, stride, buffer)) return false;
         render_.renderRows(topRow, topRow, stride, top, bottom);
-        // As after loading a new source, pixels right of or below the tile grid stay white.
-        const int gridRows = render_.gridRows(), gridColumns = render_.gridColumns();
-        for (int y = top; y < bottom; ++y) {
-            uint32_t* row = topRow + (y - top) * stride;
-            std::fill(row + (y < gridRows ? gridColumns : 0), row + w, 0xFFFFFFu);
-        }
         io::toBmp32Pixels(slot.pixels.get(), static_cast<size_t>(rows) * w);
         return true;
     }
@@ -284,14 +277,9 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     state.settings.buildimage = 1;
     state.settings.mlcorder = mlcOrder ? 1 : 0;
 
-    // As after loading a new source: the preview starts white, and pixels right of or below the
-    // tile grid keep that colour. When the grid covers the whole picture every pixel gets a
-    // colour of its own, and the source, not needed afterwards, is rendered in place.
-    const bool covered =
-        source->width % grid->tilecols == 0 && source->height % grid->tilerows == 0;
-    Picture white;
-    if (!covered) white = io::allocatePicture(source->width, source->height, 0xFFFFFF);
-    Picture& preview = covered ? *source : white;
+    // SETTINGS only accept a tile grid that divides the picture, so every pixel gets a colour of
+    // its own and the source, not needed afterwards, is rendered in place.
+    Picture& preview = *source;
     const Status rendered = render(state.settings, state.modes, state.gamma, *source, preview,
                                    grid->tilecols, grid->tilerows, renderThreads());
     if (!rendered) {
