@@ -19,6 +19,8 @@ using namespace poku::ui;
 using poku::ui::testing::ScriptedDialogs;
 using poku::ui::testing::buttonOf;
 using poku::ui::testing::click;
+using poku::ui::testing::readBytes;
+using poku::ui::testing::writeBytes;
 
 namespace {
 
@@ -46,18 +48,6 @@ bool uniform(const QImage& image) {
 
 void setText(TForm3& form, const QString& text) {
     form.findChild<QPlainTextEdit*>("Memo1")->setPlainText(text);
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
 }
 
 const QByteArray kDefault44 =

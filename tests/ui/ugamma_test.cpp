@@ -23,6 +23,8 @@ using namespace poku::ui;
 using poku::ui::testing::ScriptedDialogs;
 using poku::ui::testing::buttonOf;
 using poku::ui::testing::click;
+using poku::ui::testing::readBytes;
+using poku::ui::testing::writeBytes;
 
 namespace {
 
@@ -47,18 +49,6 @@ QImage grabbed(TForm2& form, const char* name) {
 
 bool isWhole(double v) {
     return std::abs(v - std::round(v)) < 1e-9;
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return f.readAll();
 }
 
 std::array<uint16_t, 256> identity() {

@@ -1,6 +1,9 @@
-// Small helpers of the window tests: find a push button by its caption and click it.
+// Small helpers of the window tests: find a push button by its caption and click it, and read
+// or write a whole file.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -15,6 +18,18 @@ inline QPushButton* buttonOf(QWidget* w, const QString& text) {
 
 inline void click(QWidget* w, const QString& text) {
     QTest::mouseClick(buttonOf(w, text), Qt::LeftButton);
+}
+
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+inline QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
 }
 
 } // namespace poku::ui::testing
