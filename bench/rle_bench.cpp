@@ -1,6 +1,6 @@
 // Throughput of the run-length encoder on 64 KB blocks: a dithered one-bit picture like the
 // converter's exports, random bytes (all literals) and zeros (all runs).
-#include "pokuimg/export/ucompress.h"
+#include "pokuimg/export/rle.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Fuzz target: a picture file loaded into Glyphsmith's bitmap (Qt's readers, the grey mapping),
 // then the record text of the result, in both bitmap sizes.
 #include "glyphsmith/model/record.h"
-#include "glyphsmith/pictureload.h"
+#include "glyphsmith/picture_load.h"
 
 #include <QCoreApplication>
 #include <QFile>

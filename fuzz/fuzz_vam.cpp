@@ -1,6 +1,6 @@
 // Fuzz target: VAM program text compiled against a grid whose size comes from the first two
 // bytes, then played by the animation machine's link data.
-#include "pokuimg/anim/vamcompiler.h"
+#include "pokuimg/anim/vam_compiler.h"
 
 #include <cstddef>
 #include <cstdint>

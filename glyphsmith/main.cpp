@@ -1,7 +1,7 @@
 // Glyphsmith: without arguments the bitmap maker's window, with arguments the command line.
 #include "glyphsmith/dialogs.h"
-#include "glyphsmith/forgecli.h"
-#include "glyphsmith/frmmain.h"
+#include "glyphsmith/forge_command.h"
+#include "glyphsmith/main_window.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Glyphsmith"));
     glyphsmith::QtDialogs dialogs;
-    glyphsmith::frmMain window(dialogs);
+    glyphsmith::BitmapMakerWindow window(dialogs);
     window.show();
     return app.exec();
 }

@@ -2,7 +2,7 @@
 // event loop until the main window is closed.
 #include "pokuimg/ui/dialogs.h"
 #include "pokuimg/ui/shell.h"
-#include "pokuimg/ui/uokuimg.h"
+#include "pokuimg/ui/main_window.h"
 
 #include <QApplication>
 
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("OKU Image");
     poku::ui::QtDialogs dialogs;
     poku::ui::QtShell shell;
-    poku::ui::TForm1 form(dialogs, shell);
+    poku::ui::MainWindow form(dialogs, shell);
     form.show();
     return app.exec();
 }

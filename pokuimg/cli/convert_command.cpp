@@ -2,12 +2,12 @@
 // export controls, the font and animation link data, and the answers to the export's questions.
 #include "pokuimg/cli/convert_command.h"
 
-#include "pokuimg/anim/vamcompiler.h"
+#include "pokuimg/anim/vam_compiler.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/settings_flags.h"
-#include "pokuimg/core/filestore.h"
-#include "pokuimg/core/fontlink.h"
+#include "pokuimg/core/file_store.h"
+#include "pokuimg/core/font_link.h"
 #include "pokuimg/export/driver.h"
 
 #include <array>

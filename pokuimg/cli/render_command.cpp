@@ -7,7 +7,7 @@
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/settings_flags.h"
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/io/bmp_writer.h"
 #include "pokuimg/io/limits.h"

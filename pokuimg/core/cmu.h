@@ -2,7 +2,7 @@
 #pragma once
 
 #include "pokuimg/core/emulation.h"
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/status.h"
 
 #include <string>

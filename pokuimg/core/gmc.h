@@ -1,7 +1,7 @@
 // GMC files: a gamma curve as exactly 2048 bytes, 256 little-endian IEEE-754 doubles, x = 0 first.
 #pragma once
 
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/gamma.h"
 #include "pokuimg/core/status.h"
 

@@ -4,7 +4,7 @@
 #include "pokuimg/export/driver.h"
 
 #include "pokuimg/core/render.h"
-#include "pokuimg/export/ucompress.h"
+#include "pokuimg/export/rle.h"
 #include "pokuimg/export/writers.h"
 
 #include <cerrno>

@@ -7,7 +7,7 @@
 
 #include "pokuimg/core/picture.h"
 #include "pokuimg/core/state.h"
-#include "pokuimg/export/exportjob.h"
+#include "pokuimg/export/export_job.h"
 #include "pokuimg/export/prompts.h"
 #include "pokuimg/export/warnings.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "pokuimg/core/status.h"
-#include "pokuimg/export/exportjob.h"
+#include "pokuimg/export/export_job.h"
 #include "pokuimg/export/prompts.h"
 
 #include <string>

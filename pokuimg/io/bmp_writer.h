@@ -2,7 +2,7 @@
 // 32 bits per pixel, rows bottom-up.
 #pragma once
 
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/picture.h"
 
 #include <array>

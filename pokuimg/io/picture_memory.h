@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/picture.h"
 
 namespace poku::io {

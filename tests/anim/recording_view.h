@@ -3,7 +3,7 @@
 // wrote the step and time texts.
 #pragma once
 
-#include "pokuimg/anim/vammachine.h"
+#include "pokuimg/anim/vam_machine.h"
 
 #include <string>
 #include <vector>

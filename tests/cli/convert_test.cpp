@@ -1,7 +1,7 @@
 // pokuimg-cli convert, end to end through the program: every format new and appended, the
 // warnings on stderr, --strict, the link data flags, refusals and usage errors.
-#include "pokuimg/core/filestore.h"
-#include "pokuimg/core/fontlink.h"
+#include "pokuimg/core/file_store.h"
+#include "pokuimg/core/font_link.h"
 #include "pokuimg/export/timg.h"
 #include "pokuimg/io/picture_file.h"
 

@@ -4,7 +4,7 @@
 // and row direction, must give exactly what render gives, also where the grid leaves an edge.
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/io/bmp_writer.h"

@@ -2,7 +2,7 @@
 // failed saves that leave every file as it was.
 #include "pokuimg/export/driver.h"
 
-#include "pokuimg/export/ucompress.h"
+#include "pokuimg/export/rle.h"
 #include "pokuimg/export/writers.h"
 #include "scripted_prompts.h"
 #include "tempdir_support.h"

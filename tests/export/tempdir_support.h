@@ -1,7 +1,7 @@
 // A fresh temporary folder per test, removed afterwards, and whole-file helpers.
 #pragma once
 
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // process whose address space may grow only a little beyond what the check legitimately needs.
 #include "fault_support.h"
 
-#include "pokuimg/anim/vamcompiler.h"
-#include "pokuimg/anim/vamfile.h"
+#include "pokuimg/anim/vam_compiler.h"
+#include "pokuimg/anim/vam_file.h"
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/gmc.h"
-#include "pokuimg/core/tilegrid.h"
+#include "pokuimg/core/tile_grid.h"
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
 

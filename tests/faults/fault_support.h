@@ -3,7 +3,7 @@
 // process under a time limit and a lowered address-space limit.
 #pragma once
 
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/picture.h"
 #include "pokuimg/core/status.h"
 #include "pokuimg/export/prompts.h"

@@ -4,7 +4,7 @@
 // or a folder is refused without waiting for data.
 #include "fault_support.h"
 
-#include "pokuimg/anim/vamfile.h"
+#include "pokuimg/anim/vam_file.h"
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/gamma.h"

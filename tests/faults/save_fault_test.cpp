@@ -3,7 +3,7 @@
 // no temporary file is left in any folder.
 #include "fault_support.h"
 
-#include "pokuimg/anim/vamfile.h"
+#include "pokuimg/anim/vam_file.h"
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/gamma.h"

@@ -1,6 +1,6 @@
 // The four greys' colour values and the mapping of picture colours onto them.
 #include "glyphsmith/model/greys.h"
-#include "glyphsmith/model/picturemap.h"
+#include "glyphsmith/model/picture_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The drawing tools' geometry, the two-click state machine and the pointer-to-cell mapping.
-#include "glyphsmith/model/bitmapmaker.h"
+#include "glyphsmith/model/bitmap_maker.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // a temporary folder per test.
 #pragma once
 
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/picture.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // the streamed atomic save those pieces go through.
 #include "io_support.h"
 
-#include "pokuimg/core/filestore.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/status.h"
 #include "pokuimg/io/bmp_writer.h"
 #include "pokuimg/io/limits.h"

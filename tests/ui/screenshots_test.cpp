@@ -1,15 +1,15 @@
 // The pictures of the README and the help page: the main window with the sample scene, and each
 // side window opened from its button and filled as a user would fill it. Written to
 // screenshots/docs/ in the build folder; docs/ and pokuimg/res/Doc/ hold the committed copies.
-#include "pokuimg/ui/uokuimg.h"
+#include "pokuimg/ui/main_window.h"
 
 #include "pokuimg/ui/shell.h"
-#include "pokuimg/ui/uanim.h"
-#include "pokuimg/ui/ucfxpal.h"
-#include "pokuimg/ui/ucharass.h"
-#include "pokuimg/ui/ucoltable.h"
-#include "pokuimg/ui/ugamma.h"
-#include "pokuimg/ui/uwarning.h"
+#include "pokuimg/ui/animation_dialog.h"
+#include "pokuimg/ui/cfx_palette_dialog.h"
+#include "pokuimg/ui/char_assign_dialog.h"
+#include "pokuimg/ui/sequence_dialog.h"
+#include "pokuimg/ui/gamma_dialog.h"
+#include "pokuimg/ui/warning_dialog.h"
 #include "scripted_dialogs.h"
 
 #include <QComboBox>
@@ -72,14 +72,14 @@ class ScreenshotsTest : public QObject {
 
     std::unique_ptr<ScriptedDialogs> dialogs_;
     std::unique_ptr<SilentShell> shell_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<MainWindow> form_;
     QDialog* shown_ = nullptr;
 };
 
 void ScreenshotsTest::init() {
     dialogs_ = std::make_unique<ScriptedDialogs>();
     shell_ = std::make_unique<SilentShell>();
-    form_ = std::make_unique<TForm1>(*dialogs_, *shell_);
+    form_ = std::make_unique<MainWindow>(*dialogs_, *shell_);
     form_->resize(900, 520);
     form_->show();
     dialogs_->fileAnswers.push_back(kScene);
@@ -130,13 +130,13 @@ void ScreenshotsTest::mainWindow() {
 }
 
 void ScreenshotsTest::gammaWindow() {
-    onNextWindow<TForm2>("gamma", [](TForm2& w) { w.preset(GammaPreset::Root); });
+    onNextWindow<GammaDialog>("gamma", [](GammaDialog& w) { w.preset(GammaPreset::Root); });
     form_->Button7->click(); // "Gamma"
     QCOMPARE(shown_, static_cast<QDialog*>(form_->Form2));
 }
 
 void ScreenshotsTest::sequenceWindow() {
-    onNextWindow<TForm3>("sequence", [](TForm3& w) {
+    onNextWindow<SequenceDialog>("sequence", [](SequenceDialog& w) {
         w.setlines({"$0800", "$0000", "$F800"});
         w.Button3Click(); // "Process"
         QVERIFY(w.processed());
@@ -147,7 +147,7 @@ void ScreenshotsTest::sequenceWindow() {
 
 void ScreenshotsTest::charAssignmentWindow() {
     cutIntoTiles();
-    onNextWindow<TForm4>("charassign", [](TForm4& w) {
+    onNextWindow<CharAssignDialog>("charassign", [](CharAssignDialog& w) {
         for (int c = 0; c < 8; ++c)
             w.chartable[size_t('A' + c)] = c; // "A" to "H": the top row of tiles
         w.selectedchar = 'A';
@@ -158,7 +158,7 @@ void ScreenshotsTest::charAssignmentWindow() {
 
 void ScreenshotsTest::animationWindow() {
     cutIntoTiles();
-    onNextWindow<TForm5>("animation", [](TForm5& w) {
+    onNextWindow<AnimationDialog>("animation", [](AnimationDialog& w) {
         w.setProgramText("9,10\n10,10\n17,25\n18,10");
         w.findChild<QComboBox*>("ZoomBox")->setEditText("3");
         w.PlayClick();
@@ -171,7 +171,7 @@ void ScreenshotsTest::animationWindow() {
 }
 
 void ScreenshotsTest::cfxPaletteWindow() {
-    onNextWindow<TForm6>("cfxpalette", [](TForm6& w) { QCOMPARE(w.selected(), 1); });
+    onNextWindow<CfxPaletteDialog>("cfxpalette", [](CfxPaletteDialog& w) { QCOMPARE(w.selected(), 1); });
     form_->ComboBox1->setEditText("Grey CFX"); // opens on "real"
     QCOMPARE(shown_, static_cast<QDialog*>(form_->Form6));
 }
@@ -179,8 +179,8 @@ void ScreenshotsTest::cfxPaletteWindow() {
 void ScreenshotsTest::attentionWindow() {
     // "CAT/Picture" in "7 Colors 3/3" with the "Rows" layout: two warnings before the export.
     form_->ComboBox4->setEditText("CAT/Picture");
-    onNextWindow<TForm7>(
-        "attention", [](TForm7& w) { QCOMPARE(w.caption(), QString("There are 2 warnings:")); });
+    onNextWindow<WarningDialog>(
+        "attention", [](WarningDialog& w) { QCOMPARE(w.caption(), QString("There are 2 warnings:")); });
     form_->Button5->click(); // "Export Dst"; "!-- Abort" writes nothing
     QCOMPARE(shown_, static_cast<QDialog*>(form_->Form7));
 }

@@ -1,0 +1,68 @@
+// Picture decoding through QImageReader, reading only the top-left corner the bitmap uses.
+#include "glyphsmith/picture_load.h"
+
+#include "glyphsmith/model/bmp_check.h"
+#include "glyphsmith/model/picture_map.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace glyphsmith {
+
+namespace {
+
+// The BMP reader returns a file that ends early at full size, its missing rows holding whatever
+// memory held before; such a file is refused before it is decoded.
+bool bmpFileCutShort(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    const QByteArray head = file.read(static_cast<qint64>(kBmpHeadBytes));
+    const std::span bytes(reinterpret_cast<const uint8_t*>(head.constData()),
+                          static_cast<size_t>(head.size()));
+    return bmpCutShort(bytes, static_cast<uint64_t>(file.size()));
+}
+
+} // namespace
+
+Bitmap bitmapFromImage(const QImage& image, int size) {
+    if (image.isNull()) return Bitmap(size);
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    RgbPicture picture;
+    picture.width = std::min(argb.width(), size);
+    picture.height = std::min(argb.height(), size);
+    picture.pixels.reserve(static_cast<size_t>(picture.width * picture.height));
+    constexpr int kBackground = 248;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const QRgb p = argb.pixel(x, y);
+            const int a = qAlpha(p);
+            auto over = [a](int c) { return (c * a + kBackground * (255 - a) + 127) / 255; };
+            picture.pixels.push_back(static_cast<uint32_t>(
+                (over(qRed(p)) << 16) | (over(qGreen(p)) << 8) | over(qBlue(p))));
+        }
+    }
+    return mapPicture(picture, size);
+}
+
+std::optional<Bitmap> loadPictureFile(const QString& fileName, int size) {
+    // Only plain files: opening a FIFO would wait for a writer, a device may never end.
+    if (!QFileInfo(fileName).isFile()) return std::nullopt;
+    QImageReader reader(fileName);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() == "bmp" && bmpFileCutShort(fileName)) return std::nullopt;
+    // Formats that can decode a part read only the corner that is used; the reader's allocation
+    // limit refuses pictures too large to decode.
+    const QSize full = reader.size();
+    if (full.isValid() && reader.supportsOption(QImageIOHandler::ClipRect))
+        reader.setClipRect(
+            QRect(0, 0, std::min(full.width(), size), std::min(full.height(), size)));
+    const QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    return bitmapFromImage(image, size);
+}
+
+} // namespace glyphsmith

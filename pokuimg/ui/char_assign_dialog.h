@@ -1,0 +1,96 @@
+// The char assignment window: a table of the 256 character codes, each assigned a tile of the
+// destination picture picked in the window's tile view, cut down to the font link data on "OK".
+#pragma once
+
+#include "pokuimg/core/font_link.h"
+#include "pokuimg/core/picture.h"
+#include "pokuimg/core/state.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QCheckBox;
+class QScrollBar;
+
+namespace poku::ui {
+
+class Dialogs;
+class CharAssignDialog;
+class TileView;
+
+// The painted table: one 32-pixel row per character code, scrolled by the window's scroll bar.
+class CharTableBox : public QWidget {
+    Q_OBJECT
+  public:
+    explicit CharTableBox(CharAssignDialog* form);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    CharAssignDialog* form_;
+};
+
+// The text of the char column for code c (Windows-1252); empty for control codes.
+QString charText(int c);
+
+// CharAssignDialog: the "Char assignment table" window.
+class CharAssignDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit CharAssignDialog(Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // Give the tile view a copy of `picture` with the main window's source grid and zoom;
+    // `closeTiles` empties the view and releases the copy.
+    void openTiles(const Picture& picture, uint16_t tilecols, uint16_t tilerows, int32_t zoomx,
+                   int32_t zoomy);
+    void closeTiles();
+
+    CharTable chartable{};
+    int32_t selectedchar = 64;
+    // The font link data "OK" accepted.
+    const FontLink& font() const { return font_; }
+
+    int scrollposition() const;
+    bool scaletiles() const;
+    TileView& tileView() { return *Frame11; }
+
+    // Handlers.
+    void PaintBox1Paint(QPainter& painter, const QRect& area);
+    void PaintBox1MouseDown(int y);
+    void CheckBox2Click();
+    void Button1Click(); // "<Empty>"
+    void Button2Click(); // "OK": refused while the table cannot be stored
+    void Frame11PaintBox1MouseDown(int x, int y);
+    void Frame11PaintBox1MouseMove(int x, int y);
+
+    // Runs a handler; a failure is reported instead of leaving the event.
+    void guardedhandler(const std::function<void()>& handler);
+
+  private:
+    void paintrow(QPainter& painter, int c, int y);
+
+    Dialogs& dialogs_;
+    FontLink font_;
+    QImage tiles_; // display copy of the tile view's picture while the window is open
+
+    CharTableBox* PaintBox1;
+    QScrollBar* ScrollBar1;
+    QCheckBox* CheckBox2; // "Scale Tiles"
+    TileView* Frame11;
+};
+
+// The main window's "Edit Assign Table" of the "Font" group: without a destination picture
+// "No tiles loaded!"; otherwise the window shows the destination picture with the source view's
+// grid and zoom and the table built from the font link data, modally. After "OK" the font link
+// data is replaced by the table's; otherwise it stays. True when it was replaced.
+bool editAssignTable(CharAssignDialog& form, ConverterState& state, Dialogs& dialogs,
+                     const TileView& destination, const TileView& source);
+
+} // namespace poku::ui

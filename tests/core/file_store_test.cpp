@@ -1,0 +1,90 @@
+// Atomic saving and bounded reading: a failed save leaves the old file byte for byte, and no
+// temporary file is left behind.
+#include "pokuimg/core/file_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace poku {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileStore : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("filestore_test_" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override {
+        setSaveFaultHook({});
+        fs::remove_all(dir);
+    }
+    std::string slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    size_t entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+};
+
+TEST_F(FileStore, SavesAndReplaces) {
+    fs::path p = dir / "a.bin";
+    ASSERT_TRUE(saveFileAtomic(p.string(), std::string("first")));
+    ASSERT_TRUE(saveFileAtomic(p.string(), std::string("second")));
+    EXPECT_EQ(slurp(p), "second");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FileStore, EveryInjectedFailureKeepsTheOldFile) {
+    fs::path p = dir / "keep.bin";
+    ASSERT_TRUE(saveFileAtomic(p.string(), std::string("old content")));
+    for (SaveStage stage : {SaveStage::Open, SaveStage::Write, SaveStage::Sync, SaveStage::Rename}) {
+        setSaveFaultHook([stage](SaveStage s) { return s == stage; });
+        Status st = saveFileAtomic(p.string(), std::string("new"));
+        EXPECT_FALSE(st);
+        EXPECT_EQ(st.message, "Unable to write file!");
+        EXPECT_EQ(slurp(p), "old content");
+        EXPECT_EQ(entries(), 1u) << "temporary file left behind";
+    }
+}
+
+TEST_F(FileStore, ImpossibleTargetsAreReported) {
+    fs::path file = dir / "plain";
+    ASSERT_TRUE(saveFileAtomic(file.string(), std::string("x")));
+    for (const fs::path& target : {file / "child.bin", dir / "missing" / "child.bin", dir, fs::path()}) {
+        EXPECT_EQ(saveFileAtomic(target.string(), std::string("y")).message, "Unable to write file!")
+            << target;
+    }
+    EXPECT_EQ(slurp(file), "x");
+    EXPECT_FALSE(saveFileAtomic("/dev/full", std::string("y")));
+}
+
+TEST_F(FileStore, SymbolicLinkIsFollowedAndKept) {
+    fs::path real = dir / "real.bin";
+    fs::path link = dir / "link.bin";
+    ASSERT_TRUE(saveFileAtomic(real.string(), std::string("old")));
+    ::chmod(real.c_str(), 0640);
+    fs::create_symlink("real.bin", link);
+    ASSERT_TRUE(saveFileAtomic(link.string(), std::string("new")));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(real), "new");
+    struct stat st {};
+    ::stat(real.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileStore, BoundedReading) {
+    fs::path p = dir / "r.bin";
+    ASSERT_TRUE(saveFileAtomic(p.string(), std::string("0123456789")));
+    EXPECT_EQ(readFileBounded(p.string(), 10).bytes.size(), 10u);
+    EXPECT_EQ(readFileBounded(p.string(), 9).error, ReadError::TooLarge);
+    EXPECT_EQ(readFileBounded((dir / "none").string(), 9).error, ReadError::NotFound);
+    EXPECT_EQ(readFileBounded(dir.string(), 9).error, ReadError::NotFound);
+    EXPECT_EQ(readFilePrefix(p.string(), 4).bytes, (Bytes{'0', '1', '2', '3'}));
+    EXPECT_EQ(readFilePrefix(p.string(), 40).bytes.size(), 10u);
+}
+
+} // namespace
+} // namespace poku

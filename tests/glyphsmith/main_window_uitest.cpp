@@ -1,0 +1,784 @@
+// Window test of the bitmap maker: clicks on the real work area, swatches and menus, the record
+// text, saving and loading BMP files, the help box, and the command line.
+#include "glyphsmith/dialogs.h"
+#include "glyphsmith/forge_command.h"
+#include "glyphsmith/main_window.h"
+#include "glyphsmith/model/atomic_save.h"
+#include "glyphsmith/model/bmp_file.h"
+#include "glyphsmith/model/record.h"
+#include "glyphsmith/picture_box.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <deque>
+
+using namespace glyphsmith;
+
+namespace {
+
+// Answers file dialogs from a queue (empty: cancelled) and records every message box.
+class ScriptedDialogs : public Dialogs {
+  public:
+    struct Message {
+        QString kind, title, text;
+    };
+    std::vector<Message> messages;
+    std::deque<QString> fileAnswers;
+    QStringList filters;
+
+    void warn(QWidget*, const QString& text) override { messages.push_back({"warn", {}, text}); }
+    void information(QWidget*, const QString& title, const QString& text) override {
+        messages.push_back({"information", title, text});
+    }
+    QString openFile(QWidget*, const QString& filter) override { return answer(filter); }
+    QString saveFile(QWidget*, const QString& filter) override { return answer(filter); }
+
+  private:
+    QString answer(const QString& filter) {
+        filters << filter;
+        if (fileAnswers.empty()) return {};
+        QString name = fileAnswers.front();
+        fileAnswers.pop_front();
+        return name;
+    }
+};
+
+const QColor kBackground(248, 248, 248);
+
+} // namespace
+
+class FrmMainTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void windowControlsAndMenus();
+    void clicksPaintTheCellUnderThePointer_data();
+    void clicksPaintTheCellUnderThePointer();
+    void workAreaShowsTheEnlargedBitmapAndPreview();
+    void toolsFromMenusAndShortcuts();
+    void swatchesSelectTheColour();
+    void forgeShowsTheRecordText();
+    void newBitmapKeepsTextAndPendingPoint();
+    void screenChoiceSetsThePreviewWidth();
+    void typedScreenTextChangesNothing_data();
+    void typedScreenTextChangesNothing();
+    void helpBox();
+    void saveThenLoadRestoresEveryPixel_data();
+    void saveThenLoadRestoresEveryPixel();
+    void saveAlwaysAppendsTheSuffix();
+    void failedSaveIsReportedAndKeepsTheOldFile();
+    void loadRefusalsLeaveTheBitmap();
+    void loadRefusesACutShortBmp_data();
+    void loadRefusesACutShortBmp();
+    void loadCutsAndMapsPictures();
+    void quitClosesAtOnce();
+    void screenshot();
+    void commandLine_data();
+    void commandLine();
+    void commandLineBinary();
+
+  private:
+    template <typename T> T* child(const char* name) {
+        T* widget = window_->findChild<T*>(QString::fromLatin1(name));
+        if (!widget) qFatal("no child %s", name);
+        return widget;
+    }
+    PictureBox* work() { return child<PictureBox>("picWork"); }
+    void clickWork(int x, int y) {
+        PictureBox* box = work();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x + box->border(), y + box->border()));
+    }
+    void clickCell(int cx, int cy) {
+        const int c = cellSize(window_->maker().BitmapSize);
+        clickWork(cx * c + c / 2, cy * c + c / 2);
+    }
+    void trigger(const QString& text) {
+        for (QAction* action : window_->findChildren<QAction*>()) {
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable("no menu item " + text));
+    }
+    void clickSwatch(int i) {
+        QTest::mouseClick(child<QLabel>(qPrintable(QStringLiteral("lblColour%1").arg(i))),
+                          Qt::LeftButton);
+    }
+    QString dataText() { return child<QPlainTextEdit>("txtDATA")->toPlainText(); }
+    static QString shown(const Bitmap& bitmap) {
+        return QString::fromStdString(forgeRecord(bitmap)).replace("\r\n", "\n");
+    }
+    QString file(const QString& name) const { return dir_->filePath(name); }
+    void writeFile(const QString& name, const std::vector<uint8_t>& bytes) const {
+        QFile out(file(name));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())),
+                 qint64(bytes.size()));
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<BitmapMakerWindow> window_;
+};
+
+void FrmMainTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    dialogs_ = std::make_unique<ScriptedDialogs>();
+    window_ = std::make_unique<BitmapMakerWindow>(*dialogs_);
+}
+
+void FrmMainTest::cleanup() {
+    setSaveFaultHook({});
+    window_.reset();
+    dialogs_.reset();
+    dir_.reset();
+}
+
+void FrmMainTest::startState() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Glyphsmith! v1.1"));
+    QCOMPARE(child<QLabel>("lblTool")->text(), QStringLiteral("Pixel Tool"));
+    QCOMPARE(child<QLabel>("lblLegend")->text(),
+             QStringLiteral("- Black             - Dark Grey       - Light Grey      - White"));
+    QCOMPARE(child<QLabel>("lblHelp")->text(), QStringLiteral("?"));
+    auto* screen = child<QComboBox>("cmbScreen");
+    QCOMPARE(screen->currentText(), QStringLiteral("(default)"));
+    QCOMPARE(screen->count(), 2);
+    QCOMPARE(screen->itemText(0), QStringLiteral("96x64 screen"));
+    QCOMPARE(screen->itemText(1), QStringLiteral("128x64 screen"));
+    QCOMPARE(child<PictureBox>("picPrev")->size(), QSize(194, 130));
+    QCOMPARE(work()->canvas().size(), QSize(128, 128));
+    QVERIFY(!child<PictureBox>("picBitmap")->isVisibleTo(window_.get()));
+    QCOMPARE(child<QLabel>("lblCurrent")->palette().color(QPalette::Window), QColor(0, 0, 0));
+
+    // The 8 x 8 grid: lines at 14, 30, ..., 126 and none at the edges.
+    const QColor foreground = window_->palette().color(QPalette::WindowText);
+    const QImage& canvas = work()->canvas();
+    for (int i : {14, 30, 126}) {
+        QCOMPARE(canvas.pixelColor(i, 50), foreground);
+        QCOMPARE(canvas.pixelColor(50, i), foreground);
+    }
+    for (int i : {0, 13, 15, 127}) {
+        QCOMPARE(canvas.pixelColor(i, 50), kBackground);
+        QCOMPARE(canvas.pixelColor(50, i), kBackground);
+    }
+}
+
+void FrmMainTest::windowControlsAndMenus() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // One fixed size, no minimise or maximise button.
+    QCOMPARE(window_->minimumSize(), window_->maximumSize());
+    QVERIFY(!(window_->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    // The swatches: 12 x 12, stacked in index order; Dark Grey's swatch is not its pixel colour.
+    const QColor swatches[4] = {QColor(0, 0, 0), QColor(68, 68, 4), QColor(204, 204, 204),
+                                window_->palette().color(QPalette::Window)};
+    int lastY = -1;
+    for (int i = 0; i < 4; ++i) {
+        auto* swatch = child<QLabel>(qPrintable(QStringLiteral("lblColour%1").arg(i)));
+        QCOMPARE(swatch->palette().color(QPalette::Window), swatches[i]);
+        QCOMPARE(swatch->size(), QSize(12, 12));
+        QVERIFY(swatch->y() > lastY);
+        lastY = swatch->y();
+    }
+    auto* help = child<QLabel>("lblHelp");
+    QCOMPARE(help->palette().color(QPalette::Window), QColor(255, 255, 192));
+    QCOMPARE(help->width(), help->height());
+    QVERIFY(help->geometry().right() > child<QPushButton>("cmdForge")->geometry().right());
+    QCOMPARE(child<QPushButton>("cmdForge")->text(), QStringLiteral("FORGE!"));
+    QStringList labels;
+    for (QLabel* label : window_->findChildren<QLabel*>())
+        labels << label->text();
+    QVERIFY(labels.contains(QStringLiteral("Data:")));
+    QCOMPARE(window_->findChild<QGroupBox*>()->title(), QStringLiteral("Preview on screen"));
+
+    // The menus, their order and shortcuts.
+    QStringList menus;
+    for (QAction* top : window_->menuBar()->actions()) {
+        QStringList items;
+        if (top->menu()) {
+            for (QAction* item : top->menu()->actions()) {
+                QString entry = item->text();
+                if (!item->shortcut().isEmpty()) entry += " [" + item->shortcut().toString() + "]";
+                if (item->menu())
+                    for (QAction* sub : item->menu()->actions())
+                        entry += " > " + sub->text();
+                items << entry;
+            }
+        }
+        menus << top->text() + (items.isEmpty() ? QString() : ": " + items.join(" | "));
+    }
+    QCOMPARE(menus, (QStringList{"File: New > 8x8 Bitmap > 16x16 Bitmap | Save as... | Load...",
+                                 "Tools: &Pixel Tool [Ctrl+P] | &Line Tool [Ctrl+L] | "
+                                 "&Rectangle tool [Ctrl+R] | &Circle tool [Ctrl+C]",
+                                 "Quit"}));
+}
+
+void FrmMainTest::clicksPaintTheCellUnderThePointer_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("cell");
+    QTest::newRow("8: 15,15") << 8 << QPoint(15, 15) << QPoint(0, 0);
+    QTest::newRow("8: 16,16") << 8 << QPoint(16, 16) << QPoint(1, 1);
+    QTest::newRow("8: 127,0") << 8 << QPoint(127, 0) << QPoint(7, 0);
+    QTest::newRow("16: 7,8") << 16 << QPoint(7, 8) << QPoint(0, 1);
+    QTest::newRow("16: 127,127") << 16 << QPoint(127, 127) << QPoint(15, 15);
+}
+
+void FrmMainTest::clicksPaintTheCellUnderThePointer() {
+    QFETCH(int, size);
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, cell);
+    trigger(size == 8 ? "8x8 Bitmap" : "16x16 Bitmap");
+    // Any button paints.
+    PictureBox* box = work();
+    QTest::mouseClick(box, Qt::RightButton, {}, pointer + QPoint(box->border(), box->border()));
+    Bitmap expected(size);
+    expected.set(cell.x(), cell.y(), Grey::Black);
+    QVERIFY(window_->maker().bitmap() == expected);
+}
+
+void FrmMainTest::workAreaShowsTheEnlargedBitmapAndPreview() {
+    clickCell(1, 0);
+    const QImage& canvas = work()->canvas();
+    // 8 x 8: cell (1, 0) is drawn two pixels up and left, at x 14..29, y -2..13.
+    QCOMPARE(canvas.pixelColor(15, 0), QColor(0, 0, 0));
+    QCOMPARE(canvas.pixelColor(29, 13), QColor(0, 0, 0));
+    QCOMPARE(canvas.pixelColor(13, 5), kBackground);
+    QCOMPARE(canvas.pixelColor(31, 5), kBackground);
+    QCOMPARE(canvas.pixelColor(20, 15), kBackground);
+    const QColor foreground = window_->palette().color(QPalette::WindowText);
+    QCOMPARE(canvas.pixelColor(14, 5), foreground); // the grid is drawn over the bitmap
+    // The preview holds the bitmap at twice its size in its top-left corner.
+    const QImage& preview = child<PictureBox>("picPrev")->canvas();
+    QCOMPARE(preview.pixelColor(2, 0), QColor(0, 0, 0));
+    QCOMPARE(preview.pixelColor(3, 1), QColor(0, 0, 0));
+    QCOMPARE(preview.pixelColor(1, 1), kBackground);
+    QCOMPARE(preview.pixelColor(4, 0), kBackground);
+    // The hidden store holds it at 1:1.
+    QCOMPARE(child<PictureBox>("picBitmap")->canvas().pixelColor(1, 0), QColor(0, 0, 0));
+
+    trigger("16x16 Bitmap");
+    clickCell(2, 1);
+    QCOMPARE(canvas.pixelColor(16, 8), QColor(0, 0, 0)); // no offset for 16 x 16
+    QCOMPARE(canvas.pixelColor(22, 14), QColor(0, 0, 0));
+    QCOMPARE(canvas.pixelColor(23, 12), foreground);
+    QCOMPARE(canvas.pixelColor(15, 10), foreground);
+}
+
+void FrmMainTest::toolsFromMenusAndShortcuts() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    const struct {
+        Qt::Key key;
+        const char* label;
+    } keys[] = {{Qt::Key_L, "Line Tool"},
+                {Qt::Key_R, "Rectangle Tool"},
+                {Qt::Key_C, "Circle Tool"},
+                {Qt::Key_P, "Pixel Tool"}};
+    for (const auto& k : keys) {
+        QTest::keyClick(window_.get(), k.key, Qt::ControlModifier);
+        QCOMPARE(child<QLabel>("lblTool")->text(), QString::fromLatin1(k.label));
+    }
+
+    trigger("&Line Tool");
+    clickCell(1, 6);
+    clickCell(6, 6);
+    trigger("&Rectangle tool");
+    QCOMPARE(child<QLabel>("lblTool")->text(), QStringLiteral("Rectangle Tool"));
+    clickCell(0, 0);
+    clickCell(2, 2);
+    Bitmap expected(8);
+    for (int x = 1; x <= 6; ++x)
+        expected.set(x, 6, Grey::Black);
+    for (int i = 0; i <= 2; ++i)
+        for (const auto& [x, y] : {std::pair{i, 0}, {i, 2}, {0, i}, {2, i}})
+            expected.set(x, y, Grey::Black);
+    QVERIFY(window_->maker().bitmap() == expected);
+
+    trigger("&Circle tool");
+    clickCell(5, 2);
+    QVERIFY(window_->maker().bitmap() == expected); // a circle's first click paints nothing
+    clickCell(5, 3);                                // distance 1: radius 0, the centre alone
+    expected.set(5, 2, Grey::Black);
+    QVERIFY(window_->maker().bitmap() == expected);
+    QVERIFY(window_->maker().WaitingFirstPoint);
+}
+
+void FrmMainTest::swatchesSelectTheColour() {
+    const QColor values[4] = {QColor(0, 0, 0), QColor(68, 68, 68), QColor(204, 204, 204),
+                              QColor(248, 248, 248)};
+    const Grey greys[4] = {Grey::Black, Grey::DarkGrey, Grey::LightGrey, Grey::White};
+    clickCell(0, 0);
+    for (int i : {1, 2, 3, 0}) {
+        clickSwatch(i);
+        QCOMPARE(child<QLabel>("lblCurrent")->palette().color(QPalette::Window), values[i]);
+        clickCell(i + 1, 1);
+        QVERIFY(window_->maker().bitmap().at(i + 1, 1) == greys[i]);
+    }
+    QVERIFY(window_->maker().bitmap().at(0, 0) == Grey::Black);
+}
+
+void FrmMainTest::forgeShowsTheRecordText() {
+    auto* forge = child<QPushButton>("cmdForge");
+    QTest::mouseClick(forge, Qt::LeftButton);
+    QCOMPARE(dataText(), QStringLiteral("#BITM [NAME 8\n0000000000000000\n0000000000000000\n"
+                                        "FFFFFFFFFFFFFFFF"));
+    clickCell(0, 0);
+    clickSwatch(1);
+    clickCell(7, 0);
+    clickSwatch(2);
+    clickCell(0, 7);
+    QTest::mouseClick(forge, Qt::LeftButton);
+    QTest::mouseClick(forge, Qt::LeftButton);
+    QCOMPARE(dataText(), QStringLiteral("#BITM [NAME 8\n8000000000000080\n8100000000000000\n"
+                                        "7EFFFFFFFFFFFF7F"));
+    QVERIFY(child<QPlainTextEdit>("txtDATA")->isReadOnly());
+}
+
+void FrmMainTest::newBitmapKeepsTextAndPendingPoint() {
+    clickCell(3, 3);
+    QTest::mouseClick(child<QPushButton>("cmdForge"), Qt::LeftButton);
+    const QString text = dataText();
+    trigger("&Line Tool");
+    clickCell(1, 1); // first point, kept through "New"
+    trigger("16x16 Bitmap");
+    QCOMPARE(window_->maker().BitmapSize, int16_t(16));
+    QVERIFY(window_->maker().bitmap() == Bitmap(16));
+    QCOMPARE(dataText(), text);
+    QCOMPARE(child<QLabel>("lblTool")->text(), QStringLiteral("Line Tool"));
+    const QColor foreground = window_->palette().color(QPalette::WindowText);
+    const QImage& canvas = work()->canvas();
+    for (int i : {7, 15, 127})
+        QCOMPARE(canvas.pixelColor(i, 60), foreground);
+    for (int i : {6, 8, 14, 30})
+        QCOMPARE(canvas.pixelColor(i, 60), kBackground);
+    const QImage& preview = child<PictureBox>("picPrev")->canvas();
+    QCOMPARE(preview.pixelColor(6, 6), kBackground);
+
+    clickCell(4, 1);
+    Bitmap expected(16);
+    for (int x = 1; x <= 4; ++x)
+        expected.set(x, 1, Grey::Black);
+    QVERIFY(window_->maker().bitmap() == expected);
+}
+
+void FrmMainTest::screenChoiceSetsThePreviewWidth() {
+    auto* screen = child<QComboBox>("cmbScreen");
+    auto* preview = child<PictureBox>("picPrev");
+    clickCell(0, 0);
+    screen->setFocus();
+    QTest::keyClick(screen, Qt::Key_Down); // "96x64 screen"
+    QCOMPARE(preview->size(), QSize(194, 130));
+    QTest::keyClick(screen, Qt::Key_Down); // "128x64 screen"
+    QCOMPARE(preview->size(), QSize(258, 130));
+    QCOMPARE(preview->canvas().pixelColor(0, 0), QColor(0, 0, 0)); // content stays
+    screen->lineEdit()->selectAll();
+    QTest::keyClicks(screen->lineEdit(), QStringLiteral("200x64"));
+    QTest::keyClick(screen->lineEdit(), Qt::Key_Return);
+    QCOMPARE(preview->size(), QSize(258, 130));
+    QCOMPARE(screen->count(), 2);
+    QTest::keyClick(screen, Qt::Key_Up);
+    QCOMPARE(preview->size(), QSize(194, 130));
+}
+
+void FrmMainTest::typedScreenTextChangesNothing_data() {
+    QTest::addColumn<int>("downs"); // items chosen with the arrow key before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("width");
+    QTest::newRow("start, other text") << 0 << "200x64" << int(Qt::Key_Return) << 194;
+    QTest::newRow("start, the 128 item's text")
+        << 0 << "128x64 screen" << int(Qt::Key_Return) << 194;
+    QTest::newRow("start, with Enter") << 0 << "128x64 screen" << int(Qt::Key_Enter) << 194;
+    QTest::newRow("128 chosen, the 96 item's text")
+        << 2 << "96x64 screen" << int(Qt::Key_Return) << 258;
+}
+
+void FrmMainTest::typedScreenTextChangesNothing() {
+    QFETCH(int, downs);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, width);
+    auto* screen = child<QComboBox>("cmbScreen");
+    auto* preview = child<PictureBox>("picPrev");
+    screen->setFocus();
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(screen, Qt::Key_Down);
+    QCOMPARE(preview->width(), width);
+    screen->lineEdit()->selectAll();
+    QTest::keyClicks(screen->lineEdit(), typed);
+    QTest::keyClick(screen->lineEdit(), Qt::Key(key));
+    QTest::keyClick(screen, Qt::Key(key));
+    QCOMPARE(preview->size(), QSize(width, 130));
+    QCOMPARE(screen->count(), 2);
+    // Picking the other item still works afterwards.
+    if (downs == 0) {
+        QTest::keyClick(screen, Qt::Key_Down);
+        QTest::keyClick(screen, Qt::Key_Down);
+    } else {
+        QTest::keyClick(screen, Qt::Key_Up);
+    }
+    QCOMPARE(preview->width(), downs == 0 ? 258 : 194);
+}
+
+void FrmMainTest::helpBox() {
+    QTest::mouseClick(child<QLabel>("lblHelp"), Qt::LeftButton);
+    QCOMPARE(dialogs_->messages.size(), size_t(1));
+    const auto& message = dialogs_->messages[0];
+    QCOMPARE(message.kind, QStringLiteral("information"));
+    QCOMPARE(message.title, QStringLiteral("Help"));
+    const QStringList lines = message.text.split("\r\n");
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QStringLiteral("Select a colour, then click the pixels to paint them."));
+    QCOMPARE(lines[1], QStringLiteral("You can use other painting methods by selecting a tool. For "
+                                      "other tools that are not the Pixel tool, click on a pixel, "
+                                      "then on the other. Don't click and drag."));
+    QCOMPARE(lines[2], QStringLiteral("When you're finished, click the FORGE button. The bitmap's "
+                                      "Data will show up."));
+    QCOMPARE(lines[3], QStringLiteral("You can save your bitmap for future use. Not just that, you "
+                                      "can load an external bitmap into the program. Just select a "
+                                      "resolution from 'File>New' and load the bitmap. You can use "
+                                      "any bitmap."));
+    QVERIFY(!lines[4].isEmpty());
+}
+
+void FrmMainTest::saveThenLoadRestoresEveryPixel_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("8x8") << 8;
+    QTest::newRow("16x16") << 16;
+}
+
+void FrmMainTest::saveThenLoadRestoresEveryPixel() {
+    QFETCH(int, size);
+    trigger(size == 8 ? "8x8 Bitmap" : "16x16 Bitmap");
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const int grey = (x + 2 * y) % 4;
+            clickSwatch(grey);
+            clickCell(x, y);
+        }
+    }
+    const Bitmap drawn = window_->maker().bitmap();
+    dialogs_->fileAnswers = {file("pic")};
+    trigger("Save as...");
+    QVERIFY(dialogs_->filters.last().contains("(*.bmp)"));
+    QVERIFY(QFile::exists(file("pic.bmp")));
+    QImage saved(file("pic.bmp"));
+    QCOMPARE(saved.size(), QSize(size, size));
+    QCOMPARE(saved.pixelColor(0, 0), QColor(0, 0, 0));
+    QCOMPARE(saved.pixelColor(3, 0), QColor(248, 248, 248));
+    QFile raw(file("pic.bmp"));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(int(raw.readAll().at(28)), 24);
+
+    trigger(size == 8 ? "8x8 Bitmap" : "16x16 Bitmap");
+    QVERIFY(window_->maker().bitmap() == Bitmap(size));
+    dialogs_->fileAnswers = {file("pic.bmp")};
+    trigger("Load...");
+    QVERIFY(window_->maker().bitmap() == drawn);
+    QVERIFY(dialogs_->messages.empty());
+    QTest::mouseClick(child<QPushButton>("cmdForge"), Qt::LeftButton);
+    QCOMPARE(dataText(), shown(drawn));
+    // The work area is refreshed with the loaded bitmap.
+    const int c = cellSize(size), o = workAreaOffset(size);
+    QCOMPARE(work()->canvas().pixelColor(o + c + 3, o + 3), QColor(68, 68, 68));
+}
+
+void FrmMainTest::saveAlwaysAppendsTheSuffix() {
+    dialogs_->fileAnswers = {file("pic.bmp")};
+    trigger("Save as...");
+    QVERIFY(QFile::exists(file("pic.bmp.bmp")));
+    QVERIFY(!QFile::exists(file("pic.bmp")));
+    trigger("Save as..."); // cancelled
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(dialogs_->messages.empty());
+}
+
+void FrmMainTest::failedSaveIsReportedAndKeepsTheOldFile() {
+    dialogs_->fileAnswers = {file("pic")};
+    trigger("Save as...");
+    QFile first(file("pic.bmp"));
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray old = first.readAll();
+    first.close();
+
+    clickCell(2, 2);
+    setSaveFaultHook([](SaveStage stage) { return stage == SaveStage::Sync; });
+    dialogs_->fileAnswers = {file("pic"), file("missing/pic")};
+    trigger("Save as...");
+    setSaveFaultHook({});
+    trigger("Save as...");
+    QCOMPARE(dialogs_->messages.size(), size_t(2));
+    for (const auto& message : dialogs_->messages) {
+        QCOMPARE(message.kind, QStringLiteral("warn"));
+        QCOMPARE(message.text, QStringLiteral("Unable to write file!"));
+    }
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), old);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void FrmMainTest::loadRefusalsLeaveTheBitmap() {
+    clickCell(4, 4);
+    const Bitmap before = window_->maker().bitmap();
+    QFile junk(file("junk.bmp"));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("BM this is no picture");
+    junk.close();
+    QFile truncated(file("truncated.bmp"));
+    QVERIFY(truncated.open(QIODevice::WriteOnly));
+    truncated.write(QByteArray("BM\x46\x00\x00\x00", 6));
+    truncated.close();
+
+    dialogs_->fileAnswers = {file("junk.bmp"), file("nothing.bmp"), file("truncated.bmp"), "",
+                             ".bmp"};
+    for (int i = 0; i < 5; ++i)
+        trigger("Load...");
+    QVERIFY(window_->maker().bitmap() == before);
+    QCOMPARE(dialogs_->messages.size(), size_t(3));
+    for (const auto& message : dialogs_->messages) {
+        QCOMPARE(message.kind, QStringLiteral("warn"));
+        QCOMPARE(message.text, QStringLiteral("Unable to read file!"));
+    }
+}
+
+void FrmMainTest::loadRefusesACutShortBmp_data() {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("cut");    // bytes taken off the end
+    QTest::addColumn<int>("offset"); // a new pixel-data offset, 0 to keep the file's own
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("8x8 whole") << 8 << 0 << 0 << false;
+    QTest::newRow("8x8 one byte short") << 8 << 1 << 0 << true;
+    QTest::newRow("8x8 one row short") << 8 << 24 << 0 << true;
+    QTest::newRow("8x8 headers only") << 8 << 8 * 24 << 0 << true;
+    QTest::newRow("8x8 offset past the end") << 8 << 0 << 4000 << true;
+    QTest::newRow("16x16 whole") << 16 << 0 << 0 << false;
+    QTest::newRow("16x16 one byte short") << 16 << 1 << 0 << true;
+    QTest::newRow("16x16 half the rows") << 16 << 8 * 48 << 0 << true;
+}
+
+void FrmMainTest::loadRefusesACutShortBmp() {
+    QFETCH(int, size);
+    QFETCH(int, cut);
+    QFETCH(int, offset);
+    QFETCH(bool, refused);
+    // Decode other pictures first, so that memory a reader leaves undefined holds old pixels.
+    for (int i = 0; i < 4; ++i) {
+        QImage other(64, 64, QImage::Format_RGB32);
+        other.fill(QColor(i * 60, 10, 200));
+        QVERIFY(other.save(file("other.bmp")));
+        QVERIFY(!QImage(file("other.bmp")).isNull());
+    }
+    trigger(size == 8 ? "8x8 Bitmap" : "16x16 Bitmap");
+    clickCell(1, 1);
+    const Bitmap before = window_->maker().bitmap();
+    Bitmap picture(size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            picture.set(x, y, static_cast<Grey>((x + y) % 3));
+    std::vector<uint8_t> bytes = encodeBmp(picture);
+    bytes.resize(bytes.size() - static_cast<size_t>(cut));
+    if (offset != 0)
+        for (int i = 0; i < 4; ++i)
+            bytes[10 + static_cast<size_t>(i)] = static_cast<uint8_t>(offset >> (8 * i));
+    writeFile("damaged.bmp", bytes);
+
+    dialogs_->fileAnswers = {file("damaged.bmp")};
+    trigger("Load...");
+    if (refused) {
+        QVERIFY(window_->maker().bitmap() == before);
+        QCOMPARE(dialogs_->messages.size(), size_t(1));
+        QCOMPARE(dialogs_->messages[0].kind, QStringLiteral("warn"));
+        QCOMPARE(dialogs_->messages[0].text, QStringLiteral("Unable to read file!"));
+    } else {
+        QVERIFY(window_->maker().bitmap() == picture);
+        QVERIFY(dialogs_->messages.empty());
+    }
+}
+
+void FrmMainTest::loadCutsAndMapsPictures() {
+    // A 64 x 64 picture: only its top-left 8 x 8 pixels are used.
+    QImage big(64, 64, QImage::Format_RGB32);
+    big.fill(QColor(0, 0, 0));
+    big.setPixelColor(0, 0, QColor(200, 0, 0));     // d 67: Dark Grey
+    big.setPixelColor(1, 0, QColor(255, 255, 0));   // d 170: Light Grey
+    big.setPixelColor(2, 0, QColor(250, 250, 230)); // d 243: White
+    big.setPixelColor(3, 0, QColor(1, 0, 0));       // d 0: Black
+    QVERIFY(big.save(file("big.png")));
+    dialogs_->fileAnswers = {file("big.png")};
+    trigger("Load...");
+    Bitmap expected(8);
+    expected.clear(Grey::Black);
+    expected.set(0, 0, Grey::DarkGrey);
+    expected.set(1, 0, Grey::LightGrey);
+    expected.set(2, 0, Grey::White);
+    QVERIFY(window_->maker().bitmap() == expected);
+
+    // A picture smaller than the bitmap leaves the rest White.
+    QImage small(3, 2, QImage::Format_RGB32);
+    small.fill(QColor(204, 204, 204));
+    QVERIFY(small.save(file("small.bmp")));
+    dialogs_->fileAnswers = {file("small.bmp")};
+    trigger("16x16 Bitmap");
+    trigger("Load...");
+    Bitmap light(16);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            light.set(x, y, Grey::LightGrey);
+    QVERIFY(window_->maker().bitmap() == light);
+    QVERIFY(dialogs_->messages.empty());
+}
+
+void FrmMainTest::quitClosesAtOnce() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    clickCell(1, 1);
+    trigger("Quit");
+    QVERIFY(!window_->isVisible());
+    QVERIFY(dialogs_->messages.empty());
+}
+
+void FrmMainTest::screenshot() {
+    trigger("16x16 Bitmap");
+    trigger("&Circle tool");
+    clickCell(7, 7);
+    clickCell(7, 12);
+    clickSwatch(1);
+    trigger("&Rectangle tool");
+    clickCell(5, 5);
+    clickCell(9, 9);
+    clickSwatch(2);
+    trigger("&Line Tool");
+    clickCell(0, 15);
+    clickCell(15, 0);
+    QTest::mouseClick(child<QPushButton>("cmdForge"), Qt::LeftButton);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    const QString folder = QStringLiteral(POKU_BINARY_DIR "/screenshots");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(window_->grab().save(folder + "/glyphsmith.png"));
+}
+
+void FrmMainTest::commandLine_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    const QString blank8 = QString::fromStdString(forgeRecord(Bitmap(8))) + "\r\n";
+    const QString blank16 = QString::fromStdString(forgeRecord(Bitmap(16))) + "\r\n";
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "usage: glyphsmith"
+                          << "";
+    QTest::newRow("forge") << QStringList{"forge", "@white"} << 0 << blank8 << "";
+    QTest::newRow("two files") << QStringList{"forge", "@white", "@white"} << 0 << blank8 + blank8
+                               << "";
+    QTest::newRow("size 16") << QStringList{"forge", "--size", "16", "@white"} << 0 << blank16
+                             << "";
+    QTest::newRow("size=16") << QStringList{"forge", "--size=16", "@white"} << 0 << blank16 << "";
+    QTest::newRow("bad size") << QStringList{"forge", "--size", "12", "@white"} << 1 << ""
+                              << "--size";
+    QTest::newRow("no size") << QStringList{"forge", "--size"} << 1 << ""
+                             << "--size";
+    QTest::newRow("unknown flag") << QStringList{"forge", "--big", "@white"} << 1 << ""
+                                  << "--big";
+    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 1 << ""
+                                    << "--frobnicate";
+    QTest::newRow("unknown command") << QStringList{"draw"} << 1 << ""
+                                     << "draw";
+    QTest::newRow("no files") << QStringList{"forge"} << 1 << ""
+                              << "FILE";
+    QTest::newRow("cut short") << QStringList{"forge", "@white", "@cut"} << 2 << ""
+                               << "Unable to read file!";
+    QTest::newRow("unreadable") << QStringList{"forge", "@white", "@missing"} << 2 << ""
+                                << "Unable to read file!";
+}
+
+void FrmMainTest::commandLine() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QImage white(4, 4, QImage::Format_RGB32);
+    white.fill(QColor(255, 255, 255));
+    QVERIFY(white.save(file("white.png")));
+    for (QString& arg : args) {
+        if (arg == "@white") arg = file("white.png");
+        if (arg == "@missing") arg = file("missing.bmp");
+        if (arg == "@cut") {
+            std::vector<uint8_t> bytes = encodeBmp(Bitmap(8));
+            bytes.pop_back();
+            writeFile("cut.bmp", bytes);
+            arg = file("cut.bmp");
+        }
+    }
+    QString outText, errText;
+    QTextStream outStream(&outText), errStream(&errText);
+    QCOMPARE(runCommandLine(args, outStream, errStream), exitCode);
+    outStream.flush();
+    errStream.flush();
+    if (exitCode != 0) {
+        QVERIFY2(outText.isEmpty(), qPrintable(outText));
+        QVERIFY2(errText.contains(err), qPrintable(errText));
+        QCOMPARE(errText.count('\n'), 1); // one clear line
+    } else if (out.startsWith("usage")) {
+        QVERIFY2(outText.startsWith(out), qPrintable(outText));
+    } else {
+        QCOMPARE(outText, out);
+        QVERIFY(errText.isEmpty());
+    }
+}
+
+void FrmMainTest::commandLineBinary() {
+    const QString binary = QStringLiteral(POKU_BINARY_DIR "/glyphsmith/glyphsmith");
+    if (!QFile::exists(binary)) QSKIP("the glyphsmith program is not built");
+    Bitmap bitmap(8);
+    bitmap.set(0, 0, Grey::Black);
+    bitmap.set(7, 0, Grey::DarkGrey);
+    bitmap.set(0, 7, Grey::LightGrey);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(248, 248, 248));
+    picture.setPixelColor(0, 0, QColor(0, 0, 0));
+    picture.setPixelColor(7, 0, QColor(68, 68, 68));
+    picture.setPixelColor(0, 7, QColor(204, 204, 204));
+    QVERIFY(picture.save(file("example.bmp")));
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM"); // no display is needed
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    process.setProcessEnvironment(env);
+    process.start(binary, {"forge", file("example.bmp")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(),
+             QByteArray("#BITM [NAME 8\r\n8000000000000080\r\n"
+                        "8100000000000000\r\n7EFFFFFFFFFFFF7F\r\n"));
+    process.start(binary, {"forge", file("none.bmp")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(process.readAllStandardError().contains("Unable to read file!"));
+}
+
+QTEST_MAIN(FrmMainTest)
+#include "main_window_uitest.moc"

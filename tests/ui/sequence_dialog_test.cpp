@@ -1,0 +1,448 @@
+// The sequence table window: processing into the four lists and the emulation test, the CMU
+// files it saves and loads with their refusals, "OK", and the main window's command.
+#include "pokuimg/core/file_store.h"
+#include "pokuimg/ui/sequence_dialog.h"
+#include "scripted_dialogs.h"
+#include "widget_finders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace poku;
+using namespace poku::ui;
+using poku::ui::testing::ScriptedDialogs;
+using poku::ui::testing::buttonOf;
+using poku::ui::testing::click;
+using poku::ui::testing::readBytes;
+using poku::ui::testing::writeBytes;
+
+namespace {
+
+QStringList listLines(QWidget* w, const char* name) {
+    QStringList out;
+    auto* list = w->findChild<QListWidget*>(name);
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+QStringList lines(const SequenceDialog& form) {
+    QStringList out;
+    for (const auto& l : form.lines())
+        out << QString::fromStdString(l);
+    return out;
+}
+
+bool uniform(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0)) return false;
+    return true;
+}
+
+void setText(SequenceDialog& form, const QString& text) {
+    form.findChild<QPlainTextEdit*>("Memo1")->setPlainText(text);
+}
+
+const QByteArray kDefault44 =
+    QByteArray("ZRcemu10") + QByteArray::fromHex("03030701"
+                                                 "0008000000F8"
+                                                 "010000000300000802000010"
+                                                 "07060302040100"
+                                                 "FFFFFF05FFFFFF");
+
+const QStringList kDefaultSubdivision = {"[$0000]: Layer #0", "[$0400]: <empty>",
+                                         "[$0800]: Layer #1", "[$0C00]: <empty>",
+                                         "[$1000]: Layer #2"};
+const QStringList kDefaultLayers = {"Layer #0: 1", "Layer #1: 3", "Layer #2: 2"};
+const QStringList kDefaultColors = {"0: 111 (7)", "1: 011 (6)", "2: 110 (3)", "3: 010 (2), 101 (5)",
+                                    "4: 001 (4)", "5: 100 (1)", "6: 000 (0)"};
+const QStringList kDefaultOverview = {
+    "Colors   : 7", "Continuum: Yes",  "----------",           "Buffers: 2",          "Layers : 3",
+    "Time   : 3",   "---------------", "Buffersize    : 5 KB", "Thereby unused: 2 KB"};
+
+} // namespace
+
+class UcoltableTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+  private slots:
+    void firstShowProcessesTheDefaultSequence();
+    void refusedRunKeepsTheListsItDidNotRebuild_data();
+    void refusedRunKeepsTheListsItDidNotRebuild();
+    void emulationTestShowsImpossibleColoursOrange();
+    void saveWritesTheFortyFourByteFileAndLoadReadsItBack();
+    void saveRefusals();
+    void loadRefusalsLeaveTheEditorUnchanged_data();
+    void loadRefusalsLeaveTheEditorUnchanged();
+    void okAdoptsOnlyAContinuousSequence();
+    void editCommand_data();
+    void editCommand();
+    void closeBoxKeepsTheUserSequence();
+    void screenshot();
+};
+
+void UcoltableTest::firstShowProcessesTheDefaultSequence() {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    QCOMPARE(form.windowTitle(), QString("Color emulation sequence table"));
+    QVERIFY(form.firstshow());
+    QCOMPARE(lines(form), QStringList({"$0800", "$0000", "$F800"}));
+    QVERIFY(form.findChild<QRadioButton*>("ModeItem1")->isChecked());
+
+    form.show();
+    QVERIFY(!form.firstshow());
+    QVERIFY(form.processed());
+    QCOMPARE(listLines(&form, "ListBox1"), kDefaultSubdivision);
+    QCOMPARE(listLines(&form, "ListBox2"), kDefaultLayers);
+    QCOMPARE(listLines(&form, "ListBox3"), kDefaultColors);
+    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+
+    // Seven bars from black to white: the grey of bar c is c x 255 / 6, halves to even.
+    QWidget* box = form.findChild<QWidget*>("PaintBox1");
+    const QImage test = box->grab().toImage();
+    const double w = box->width() / 7.0;
+    const int greys[] = {0, 42, 85, 128, 170, 212, 255};
+    for (int c = 0; c < 7; ++c) {
+        const QColor px = test.pixelColor(static_cast<int>((c + 0.5) * w), box->height() / 2);
+        QCOMPARE(px, QColor(greys[c], greys[c], greys[c]));
+    }
+
+    // A second showing keeps the lists of the last run without processing again.
+    setText(form, "$0400");
+    form.hide();
+    form.show();
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+}
+
+void UcoltableTest::refusedRunKeepsTheListsItDidNotRebuild_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("layersRebuilt");
+
+    QTest::newRow("checksum") << "$0400" << 1 << "Invalid buffer sequence, cecksum must be 0!"
+                              << false;
+    QTest::newRow("multiple")
+        << "$0300" << 1 << "Invalid buffer sequence, sequence values must be multiples of $400!"
+        << false;
+    QTest::newRow("trailing blank") << "$0800 \n$F800" << 1 << "Invalid buffer sequence!" << false;
+    QTest::newRow("empty line") << "$0800\n\n$F800" << 1 << "Invalid buffer sequence!" << false;
+    QTest::newRow("empty editor") << "" << 1 << "Invalid buffer sequence!" << false;
+    // Nine distinct slots: 0, 1, ..., 8 and back.
+    QTest::newRow("nine layers")
+        << "$0400\n$0400\n$0400\n$0400\n$0400\n$0400\n$0400\n$0400\n$E000" << 0
+        << "Invalid buffer sequence, too much layers: 9!(8 allowed at most)" << false;
+    // Eight layers worth 72 phases: refused while the masks are assigned, after the layer lists.
+    QString heavy;
+    for (int i = 0; i < 30; ++i)
+        heavy += "$0000\n";
+    heavy += "$0400\n$0400\n$0400\n$0400\n$0400\n$EC00";
+    QTest::newRow("colour index")
+        << heavy << 1 << "Invalid buffer sequence, too high color index: 65!(64 allowed at most)"
+        << true;
+}
+
+void UcoltableTest::refusedRunKeepsTheListsItDidNotRebuild() {
+    QFETCH(QString, text);
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+    QFETCH(bool, layersRebuilt);
+
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    form.show();
+    const EmulationDescriptor before = state.modes.usersequence;
+
+    setText(form, text);
+    form.setmodeindex(mode);
+    click(&form, "Process");
+    QCOMPARE(dialogs.warnings(), QStringList{message});
+    QVERIFY(!form.processed());
+    QCOMPARE(listLines(&form, "ListBox1") == kDefaultSubdivision, !layersRebuilt);
+    QCOMPARE(listLines(&form, "ListBox2") == kDefaultLayers, !layersRebuilt);
+    QCOMPARE(listLines(&form, "ListBox3"), kDefaultColors);
+    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+    // Nothing is painted for a refused run: the box shows one colour only.
+    const QImage test = form.findChild<QWidget*>("PaintBox1")->grab().toImage();
+    QVERIFY(uniform(test));
+
+    // "OK" on a refused sequence keeps the window open and the user sequence as it was.
+    dialogs.messages.clear();
+    click(&form, "OK");
+    QCOMPARE(dialogs.warnings(), QStringList{message});
+    QVERIFY(form.isVisible());
+    QVERIFY(state.modes.usersequence == before);
+}
+
+void UcoltableTest::emulationTestShowsImpossibleColoursOrange() {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    form.show();
+    setText(form, "$0000\n$0000\n$0000");
+    form.setmodeindex(0);
+    click(&form, "Process");
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(listLines(&form, "ListBox3"),
+             QStringList({"0: 1 (1)", "1: IMPOSSIBLE!", "2: IMPOSSIBLE!", "3: 0 (0)"}));
+    QCOMPARE(listLines(&form, "ListBox4").at(1), QString("Continuum: !NO!"));
+
+    QWidget* box = form.findChild<QWidget*>("PaintBox1");
+    const QImage test = box->grab().toImage();
+    const double w = box->width() / 4.0;
+    const QColor expected[] = {QColor(0, 0, 0), QColor(255, 128, 0), QColor(255, 128, 0),
+                               QColor(255, 255, 255)};
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(test.pixelColor(static_cast<int>((c + 0.5) * w), 10), expected[c]);
+}
+
+void UcoltableTest::saveWritesTheFortyFourByteFileAndLoadReadsItBack() {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    form.show();
+    const QString file = path("default.CMU");
+    dialogs.fileAnswers.push_back(file);
+    click(&form, "Save sequence");
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(dialogs.fileFilters.last(), QString("Color emulation descriptor (*.CMU)"));
+    QCOMPARE(readBytes(file).toHex(' '), kDefault44.toHex(' '));
+
+    setText(form, "$0000");
+    form.setmodeindex(0);
+    click(&form, "Process");
+    dialogs.fileAnswers.push_back(file);
+    click(&form, "Load sequence");
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(dialogs.fileFilters.last(), QString("Color emulation descriptor (*.cmu)"));
+    QCOMPARE(lines(form), QStringList({"$0800", "$0000", "$F800"}));
+    QCOMPARE(form.modeindex(), 1);
+    QVERIFY(form.processed());
+    QCOMPARE(listLines(&form, "ListBox3"), kDefaultColors);
+    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+
+    // A mode byte of 2 or more selects "Grey (DB/D3)".
+    QByteArray modeTwo = kDefault44;
+    modeTwo[11] = 2;
+    writeBytes(path("mode2.cmu"), modeTwo);
+    form.setmodeindex(0);
+    dialogs.fileAnswers.push_back(path("mode2.cmu"));
+    click(&form, "Load sequence");
+    QCOMPARE(form.modeindex(), 1);
+}
+
+void UcoltableTest::saveRefusals() {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    form.show();
+
+    // No continuous spectrum: refused before the save dialog.
+    setText(form, "$0000\n$0000\n$0000");
+    form.setmodeindex(0);
+    dialogs.fileAnswers.push_back(path("gap.cmu"));
+    click(&form, "Save sequence");
+    QCOMPARE(
+        dialogs.warnings(),
+        QStringList{
+            "Cannot export this emulation sequence cause there is no continuous color spectrum!"});
+    QVERIFY(!QFile::exists(path("gap.cmu")));
+    dialogs.fileAnswers.clear();
+    dialogs.messages.clear();
+
+    // A refused run stops with its own message.
+    setText(form, "$0400");
+    click(&form, "Save sequence");
+    QCOMPARE(dialogs.warnings(), QStringList{"Invalid buffer sequence, cecksum must be 0!"});
+    QVERIFY(dialogs.fileCaptions.isEmpty());
+    dialogs.messages.clear();
+
+    // A failed write is reported and the old file stays whole.
+    const QString file = path("kept.cmu");
+    writeBytes(file, "old content");
+    setText(form, "$0800\n$0000\n$F800");
+    form.setmodeindex(1);
+    setSaveFaultHook([](SaveStage stage) { return stage == SaveStage::Write; });
+    dialogs.fileAnswers.push_back(file);
+    click(&form, "Save sequence");
+    setSaveFaultHook({});
+    QCOMPARE(dialogs.warnings(), QStringList{"Unable to write file!"});
+    QCOMPARE(readBytes(file), QByteArray("old content"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).filter("kept").size(), 1);
+
+    // Cancelling the save dialog writes nothing.
+    dialogs.messages.clear();
+    click(&form, "Save sequence");
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(readBytes(file), QByteArray("old content"));
+}
+
+void UcoltableTest::loadRefusalsLeaveTheEditorUnchanged_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("empty file") << QByteArray() << "Invalid file format!";
+    QTest::newRow("11 bytes") << kDefault44.left(11) << "Invalid file format!";
+    QByteArray foreign = kDefault44;
+    foreign[7] = '1';
+    QTest::newRow("wrong magic") << foreign << "Invalid file format!";
+    QTest::newRow("ends in the sequence") << kDefault44.left(15) << "Unable to read file!";
+    QTest::newRow("ends in the masks") << kDefault44.left(43) << "Unable to read file!";
+    QByteArray announced = kDefault44;
+    announced[8] = 40;
+    QTest::newRow("more entries announced") << announced << "Unable to read file!";
+    QTest::newRow("missing file") << QByteArray("-") << "Invalid file format!";
+}
+
+void UcoltableTest::loadRefusalsLeaveTheEditorUnchanged() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    form.show();
+    setText(form, "$0000\n$0000");
+    form.setmodeindex(0);
+
+    const QString file = path("bad.cmu");
+    QFile::remove(file);
+    if (content != "-") writeBytes(file, content);
+    dialogs.fileAnswers.push_back(file);
+    click(&form, "Load sequence");
+    QCOMPARE(dialogs.warnings(), QStringList{message});
+    QCOMPARE(lines(form), QStringList({"$0000", "$0000"}));
+    QCOMPARE(form.modeindex(), 0);
+    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+}
+
+void UcoltableTest::okAdoptsOnlyAContinuousSequence() {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    form.show();
+    const EmulationDescriptor before = state.modes.usersequence;
+
+    // A header of zeros loads as an empty editor, which processing refuses.
+    writeBytes(path("zeros.cmu"), QByteArray("ZRcemu10") + QByteArray(4, '\0'));
+    dialogs.fileAnswers.push_back(path("zeros.cmu"));
+    click(&form, "Load sequence");
+    QCOMPARE(dialogs.warnings(), QStringList{"Invalid buffer sequence!"});
+    QVERIFY(lines(form).isEmpty());
+    dialogs.messages.clear();
+
+    setText(form, "$0000\n$0000\n$0000");
+    form.setmodeindex(0);
+    click(&form, "OK");
+    QCOMPARE(
+        dialogs.warnings(),
+        QStringList{
+            "Cannot use this emulation sequence cause there is no continuous color spectrum!"});
+    QVERIFY(form.isVisible());
+    QVERIFY(state.modes.usersequence == before);
+
+    setText(form, "$0800\n$0000\n$F800");
+    click(&form, "OK");
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Accepted));
+    const EmulationDescriptor& user = state.modes.usersequence;
+    QCOMPARE(int(user.steps), 3);
+    QCOMPARE(int(user.mode), 0);
+    QCOMPARE(int(user.layercount), 2);
+    QCOMPARE(int(user.colorcount), 4);
+    QCOMPARE(user.sequence[2], uint16_t(0xF800));
+}
+
+void UcoltableTest::editCommand_data() {
+    QTest::addColumn<int>("seqindex");
+    QTest::addColumn<bool>("recompute");
+    QTest::addColumn<int>("colormode");
+
+    QTest::newRow("user sequence selected") << 9 << true << 4;
+    QTest::newRow("built-in scheme selected") << 4 << false << 7;
+}
+
+void UcoltableTest::editCommand() {
+    QFETCH(int, seqindex);
+    QFETCH(bool, recompute);
+    QFETCH(int, colormode);
+
+    ConverterState state;
+    state.settings.seqindex = static_cast<uint8_t>(seqindex);
+    state.settings.colormode = 7;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    setText(form, "$1000\n$f000"); // whatever the user typed last time
+
+    QStringList shown;
+    dialogs.modalScripts.push_back([&](QDialog* d) {
+        d->show();
+        shown = lines(form);
+        setText(form, "$0800\n$0000\n$f800");
+        form.setmodeindex(0);
+        click(d, "OK");
+        return d->result();
+    });
+    QCOMPARE(editSequenceTable(form, state, dialogs), recompute);
+    QCOMPARE(shown, QStringList({"$0800", "$0000", "$F800"})); // "7 Colors 3/3"
+    QVERIFY(dialogs.messages.empty());
+    QCOMPARE(int(state.modes.usersequence.colorcount), 4);
+    QCOMPARE(int(state.settings.colormode), colormode);
+
+    // Next time the editor shows the adopted sequence in upper case.
+    dialogs.modalScripts.push_back([&](QDialog* d) {
+        d->show();
+        shown = lines(form);
+        d->close();
+        return d->result();
+    });
+    QVERIFY(!editSequenceTable(form, state, dialogs));
+    QCOMPARE(shown, QStringList({"$0800", "$0000", "$F800"}));
+    QCOMPARE(form.modeindex(), 0); // the Mode choice keeps its last setting
+}
+
+void UcoltableTest::closeBoxKeepsTheUserSequence() {
+    ConverterState state;
+    state.settings.seqindex = 9;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    const EmulationDescriptor before = state.modes.usersequence;
+    const int colormode = state.settings.colormode;
+
+    dialogs.modalScripts.push_back([&](QDialog* d) {
+        d->show();
+        setText(form, "$0000\n$0000\n$0000\n$0000");
+        form.setmodeindex(0);
+        click(d, "Process");
+        d->close();
+        return d->result();
+    });
+    QVERIFY(!editSequenceTable(form, state, dialogs));
+    QVERIFY(state.modes.usersequence == before);
+    QCOMPARE(int(state.settings.colormode), colormode);
+}
+
+void UcoltableTest::screenshot() {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog form(state, dialogs);
+    form.show();
+    QVERIFY(QDir().mkpath(POKU_BINARY_DIR "/screenshots"));
+    QVERIFY(form.grab().save(POKU_BINARY_DIR "/screenshots/sequence_dialog.png"));
+}
+
+QTEST_MAIN(UcoltableTest)
+#include "sequence_dialog_test.moc"
