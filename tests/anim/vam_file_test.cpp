@@ -1,6 +1,7 @@
 // VAM program files: CR LF after every line, any line end on reading, bounded reading and
 // the two file messages.
 #include "pokuimg/anim/vam_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,8 @@ namespace fs = std::filesystem;
 
 class VamFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("vamfile_test_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    poku::test::TempDir folder{"poku-vam-file"};
+    const fs::path& dir = folder.path();
 
     std::string path(const char* name) const { return (dir / name).string(); }
     void writeRaw(const char* name, const std::string& bytes) const {
@@ -31,7 +29,6 @@ class VamFileTest : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
-    fs::path dir;
 };
 
 TEST_F(VamFileTest, StoreWritesEveryLineWithCrLf) {

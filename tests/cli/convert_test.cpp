@@ -1,6 +1,7 @@
 // pokuimg-cli convert, end to end through the program: every format new and appended, the
 // warnings on stderr, --strict, the link data flags, refusals and usage errors.
 #include "pokuimg/core/file_store.h"
+#include "tests/support/temp_dir.h"
 #include "pokuimg/core/font_link.h"
 #include "pokuimg/export/timg.h"
 #include "pokuimg/io/picture_file.h"
@@ -25,17 +26,7 @@ struct CliRun {
 
 class CliConvert : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "poku-convert-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return folder_.file(name); }
 
     static std::string quote(const std::string& s) {
         std::string q = "'";
@@ -80,7 +71,8 @@ class CliConvert : public ::testing::Test {
         return names;
     }
 
-    std::filesystem::path dir_;
+    poku::test::TempDir folder_{"poku-convert"};
+    const std::filesystem::path& dir_ = folder_.path();
 };
 
 size_t count(const std::string& haystack, const std::string& needle) {

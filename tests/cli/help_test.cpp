@@ -3,6 +3,7 @@
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/core/picture.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -38,27 +39,7 @@ std::string readText(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A fresh folder that is the working folder while it lives.
-class WorkFolder {
-  public:
-    WorkFolder() : previous_(fs::current_path()) {
-        std::string tmpl = (fs::temp_directory_path() / "poku-help-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-        path_ = tmpl;
-        fs::current_path(path_);
-    }
-    ~WorkFolder() {
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path previous_, path_;
-};
+using WorkFolder = poku::test::WorkingFolder;
 
 // The example commands under `heading`: lines starting "  PROGRAM ", each continued by the
 // lines indented by six blanks that follow it.

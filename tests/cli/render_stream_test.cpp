@@ -3,6 +3,7 @@
 // of one in-memory render of the loaded picture, and BandRender, run band by band in any order
 // and row direction, must give exactly what render gives, also where the grid leaves an edge.
 #include "pokuimg/cli/cli.h"
+#include "tests/support/temp_dir.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/core/file_store.h"
 #include "pokuimg/core/render.h"
@@ -26,30 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Folder {
-  public:
-    Folder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("pokuimg-stream-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(path_))
-            out.push_back(e.path().filename().string());
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-
-  private:
-    fs::path path_;
-};
+using Folder = poku::test::TempDir;
 
 Bytes readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -200,7 +178,7 @@ TEST(RenderStream, FailedSaveKeepsTheOldPreviewAndLeavesNoTemporaryFile) {
         EXPECT_EQ(err.str(), "Unable to write file!\n");
         EXPECT_TRUE(readAll(dir.file("p.bmp")) == old);
         // Nothing else is written: no image after the failed preview, no temporary file.
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"in.bmp", "p.bmp"}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.bmp", "p.bmp"}));
     }
 }
 
@@ -226,7 +204,7 @@ TEST(RenderStream, WriteFailingMidwayEndsTheStreamAndKeepsTheOldPreview) {
     EXPECT_EQ(code, kRefused);
     EXPECT_EQ(err.str(), "Unable to write file!\n");
     EXPECT_TRUE(readAll(dir.file("p.bmp")) == old);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"in.bmp", "p.bmp"}));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.bmp", "p.bmp"}));
 }
 
 // BandRender against render directly, with grids that leave an edge, bands in a shuffled order

@@ -1,6 +1,7 @@
 // pokuimg-cli render and the SETTINGS flags: parsing, refusals, what each flag sets, and the
 // preview and image files the command writes.
 #include "pokuimg/cli/cli.h"
+#include "tests/support/temp_dir.h"
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/gmc.h"
@@ -30,23 +31,7 @@ RenderRun cli(std::vector<std::string> args) {
     return {code, out.str(), err.str()};
 }
 
-class Folder {
-  public:
-    Folder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() /
-                ("pokuimg-render-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    fs::path path_;
-};
+using Folder = poku::test::TempDir;
 
 Bytes readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,5 +1,6 @@
 // pokuimg-cli sequence: the printed lists, refusals and the CMU file.
 #include "pokuimg/cli/cli.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -71,8 +72,8 @@ TEST(CliSequence, RefusalsAndUsage) {
 
 TEST(CliSequence, SavesCmuAndRefusesDiscontinuous) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("cli_seq_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const poku::test::TempDir folder("poku-cli-sequence");
+    const fs::path& dir = folder.path();
     std::string path = (dir / "s.cmu").string();
     EXPECT_EQ(cli({"sequence", "--save", path, "$0800", "$0000", "$F800"}).code, 0);
     EXPECT_EQ(fs::file_size(path), 44u);
@@ -92,7 +93,6 @@ TEST(CliSequence, SavesCmuAndRefusesDiscontinuous) {
     CliRun unwritable = cli({"sequence", "--save", (dir / "no" / "u.cmu").string(), "$0000"});
     EXPECT_EQ(unwritable.code, 2);
     EXPECT_EQ(unwritable.err, "Unable to write file!\n");
-    fs::remove_all(dir);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // with scripts/run and the Glyphsmith program replaced by the built programs, in an empty folder.
 // Every file they write is checked for its shape; the pictures README and help page show exist.
 #include "pokuimg/export/timg.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -177,16 +178,8 @@ const std::map<std::string, std::function<void(const std::string&)>>& expectedFi
 
 class Walkthrough : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "poku-walk-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    fs::path dir_;
+    poku::test::TempDir folder_{"poku-walk"};
+    const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(Walkthrough, EveryCommandRunsAndWritesWhatTheReadmeSays) {

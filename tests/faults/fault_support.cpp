@@ -95,16 +95,14 @@ unsigned modeOf(const fs::path& p) {
 }
 
 void ScratchFolder::SetUp() {
-    std::string tmpl = (fs::temp_directory_path() / "poku-faults-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    folder_.emplace("poku-faults");
+    dir_ = folder_->path();
 }
 
 void ScratchFolder::TearDown() {
     setSaveFaultHook({});
     disarmShrink();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
+    folder_.reset();
 }
 
 Status exportTo(const std::string& path, const std::string& format, bool append) {

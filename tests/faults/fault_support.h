@@ -7,6 +7,7 @@
 #include "pokuimg/core/picture.h"
 #include "pokuimg/core/status.h"
 #include "pokuimg/export/prompts.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ class ScratchFolder : public ::testing::Test {
     void TearDown() override;
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
+    std::optional<poku::test::TempDir> folder_;
     fs::path dir_;
 };
 

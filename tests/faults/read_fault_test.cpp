@@ -96,12 +96,10 @@ std::vector<Reader> readers() {
 Bytes pictureBytes(bool png) {
     Picture p(6, 4, 0x00FF00);
     p.at(5, 3) = 0x0000FF;
-    const std::string name =
-        (fs::temp_directory_path() / "poku-faults-picture").string() + (png ? ".png" : ".bmp");
+    const poku::test::TempDir folder("poku-faults-picture");
+    const std::string name = folder.file(png ? "p.png" : "p.bmp");
     EXPECT_TRUE(io::savePictureFile(name, p));
-    Bytes b = readAll(name);
-    fs::remove(name);
-    return b;
+    return readAll(name);
 }
 
 class Reading : public ScratchFolder {};

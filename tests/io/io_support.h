@@ -4,6 +4,7 @@
 
 #include "pokuimg/core/file_store.h"
 #include "pokuimg/core/picture.h"
+#include "tests/support/temp_dir.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -39,18 +40,7 @@ Bytes bmpHeaderOnly(const BmpLayout& layout);
 // 3 x 2 picture of colours that 8-, 16-, 24- and 32-bit files all hold exactly.
 Picture samplePicture();
 
-// A fresh empty folder, removed when the object goes.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using TempDir = poku::test::TempDir;
 
 void writeBytes(const std::string& path, const Bytes& bytes);
 
