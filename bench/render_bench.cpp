@@ -2,7 +2,7 @@
 // the export build, a heavy emulation build (sprites, small tiles, stabilisation) and "RGB CFX".
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/gamma.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/core/settings.h"
 

@@ -31,7 +31,7 @@ bool bmpFileCutShort(const QString& fileName) {
 Bitmap bitmapFromImage(const QImage& image, int size) {
     if (image.isNull()) return Bitmap(size);
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    RgbPicture picture;
+    poku::Picture picture;
     picture.width = std::min(argb.width(), size);
     picture.height = std::min(argb.height(), size);
     picture.pixels.reserve(static_cast<size_t>(picture.width * picture.height));

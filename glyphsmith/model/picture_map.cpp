@@ -3,7 +3,7 @@
 
 namespace glyphsmith {
 
-Bitmap mapPicture(const RgbPicture& picture, int size) {
+Bitmap mapPicture(const poku::Picture& picture, int size) {
     Bitmap bitmap(size);
     const bool valid = picture.width > 0 && picture.height > 0 &&
                        picture.pixels.size() ==

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pokuimg/cli/settings_flags.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/state.h"
 
 #include <ostream>

@@ -5,7 +5,7 @@
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/gamma.h"
 #include "pokuimg/core/gmc.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/sequence.h"
 
 #include <charconv>

@@ -4,7 +4,7 @@
 
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/gamma.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/core/status.h"
 

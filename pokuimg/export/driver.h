@@ -5,7 +5,7 @@
 
 #include <cstddef> // before picture.h, which uses size_t
 
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/state.h"
 #include "pokuimg/export/export_job.h"
 #include "pokuimg/export/prompts.h"

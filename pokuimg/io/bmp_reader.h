@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 
 namespace poku::io {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pokuimg/core/file_store.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 
 #include <array>
 #include <cstdint>

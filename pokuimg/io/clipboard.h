@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/status.h"
 
 namespace poku::io {

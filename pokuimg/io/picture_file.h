@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pokuimg/core/file_store.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/status.h"
 #include "pokuimg/io/bmp_reader.h"
 

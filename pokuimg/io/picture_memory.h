@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "pokuimg/core/file_store.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 
 namespace poku::io {
 

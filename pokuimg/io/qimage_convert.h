@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 
 namespace poku::io {
 

@@ -1,7 +1,7 @@
 // The CFX palette window: three palette rows with their colours; the user row reacts to clicks.
 #include "pokuimg/ui/cfx_palette_dialog.h"
 
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/ui/color_panel.h"
 #include "pokuimg/ui/dialogs.h"
 #include "pokuimg/ui/guarded.h"

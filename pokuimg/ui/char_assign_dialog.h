@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pokuimg/core/font_link.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/state.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 
 #include "pokuimg/ui/guarded.h"
 
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/export/driver.h"
 #include "pokuimg/io/clipboard.h"

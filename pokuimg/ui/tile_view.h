@@ -2,7 +2,7 @@
 // zoom, maps pointer positions to tiles, and loads pictures from files and the clipboard.
 #pragma once
 
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/tile_grid.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pokuimg/core/file_store.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/status.h"
 #include "pokuimg/export/prompts.h"
 #include "tests/support/temp_dir.h"

@@ -51,14 +51,12 @@ TEST(GreysTest, IndicesOutsideTheFourAreNoGrey) {
     EXPECT_FALSE(greyFromIndex(4));
 }
 
-RgbPicture solidPicture(int width, int height, uint32_t colour) {
-    return {
-        width, height,
-        std::vector<uint32_t>(static_cast<size_t>(width) * static_cast<size_t>(height), colour)};
+poku::Picture solidPicture(int width, int height, uint32_t colour) {
+    return poku::Picture(width, height, colour);
 }
 
 TEST(PictureMapTest, LargerPictureUsesOnlyItsTopLeftCorner) {
-    RgbPicture picture = solidPicture(64, 64, 0x000000);
+    poku::Picture picture = solidPicture(64, 64, 0x000000);
     picture.pixels[7 * 64 + 7] = 0xCCCCCC; // last pixel of the corner
     picture.pixels[8] = 0xF8F8F8;          // first pixel past the corner, top row
     const Bitmap bitmap = mapPicture(picture, 8);
@@ -77,7 +75,7 @@ TEST(PictureMapTest, UncoveredPixelsAreWhite) {
 }
 
 TEST(PictureMapTest, InconsistentPictureGivesABlankBitmap) {
-    RgbPicture picture = solidPicture(4, 4, 0);
+    poku::Picture picture = solidPicture(4, 4, 0);
     picture.pixels.pop_back();
     EXPECT_EQ(mapPicture(picture, 8), Bitmap(8));
     EXPECT_EQ(mapPicture({-3, 5, {}}, 8), Bitmap(8));
