@@ -78,7 +78,10 @@ TEST(PictureMapTest, InconsistentPictureGivesABlankBitmap) {
     poku::Picture picture = solidPicture(4, 4, 0);
     picture.pixels.pop_back();
     EXPECT_EQ(mapPicture(picture, 8), Bitmap(8));
-    EXPECT_EQ(mapPicture({-3, 5, {}}, 8), Bitmap(8));
+    poku::Picture negative;
+    negative.width = -3;
+    negative.height = 5;
+    EXPECT_EQ(mapPicture(negative, 8), Bitmap(8));
 }
 
 } // namespace
