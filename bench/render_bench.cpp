@@ -1,8 +1,8 @@
 // Throughput of rendering in megapixels per second on a 4096 x 4096 picture: the preview alone,
 // the export build, a heavy emulation build (sprites, small tiles, stabilisation) and "RGB CFX".
+#include "base/picture.h"
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/gamma.h"
-#include "base/picture.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/core/settings.h"
 

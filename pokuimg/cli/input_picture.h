@@ -2,8 +2,8 @@
 // flags to a converter state at its start values.
 #pragma once
 
-#include "pokuimg/cli/settings_flags.h"
 #include "base/picture.h"
+#include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/core/state.h"
 
 #include <ostream>

@@ -2,10 +2,10 @@
 // them to a copy of the state (refusals), so a refused run changes nothing.
 #include "pokuimg/cli/settings_flags.h"
 
+#include "base/picture.h"
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/gamma.h"
 #include "pokuimg/core/gmc.h"
-#include "base/picture.h"
 #include "pokuimg/core/sequence.h"
 
 #include <charconv>

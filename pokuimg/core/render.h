@@ -2,9 +2,9 @@
 // to colour indices and dithering, into the preview and (with `buildimage`) DestinationImage.
 #pragma once
 
+#include "base/picture.h"
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/gamma.h"
-#include "base/picture.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/core/status.h"
 

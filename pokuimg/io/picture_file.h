@@ -2,8 +2,8 @@
 // every other type Qt reads through QImageReader) and saving as a 32-bit BMP or as PNG.
 #pragma once
 
-#include "pokuimg/core/file_store.h"
 #include "base/picture.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/status.h"
 #include "pokuimg/io/bmp_reader.h"
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pokuimg/core/file_store.h"
 #include "base/picture.h"
+#include "pokuimg/core/file_store.h"
 
 namespace poku::io {
 

@@ -5,8 +5,8 @@
 
 #include <cstddef> // before picture.h, which uses size_t without it
 
-#include "pokuimg/anim/vam_machine.h"
 #include "base/picture.h"
+#include "pokuimg/anim/vam_machine.h"
 #include "pokuimg/core/state.h"
 
 #include <QDialog>

@@ -2,8 +2,8 @@
 // destination picture picked in the window's tile view, cut down to the font link data on "OK".
 #pragma once
 
-#include "pokuimg/core/font_link.h"
 #include "base/picture.h"
+#include "pokuimg/core/font_link.h"
 #include "pokuimg/core/state.h"
 
 #include <QDialog>

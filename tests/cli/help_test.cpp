@@ -1,7 +1,7 @@
 // The help of pokuimg-cli and glyphsmith: --help names every flag and shows it in an example,
 // every example runs as it stands, and a usage error is one clear line and the usage pointer.
-#include "pokuimg/cli/cli.h"
 #include "base/picture.h"
+#include "pokuimg/cli/cli.h"
 #include "pokuimg/io/picture_file.h"
 #include "tests/support/temp_dir.h"
 

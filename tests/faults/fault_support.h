@@ -3,8 +3,8 @@
 // process under a time limit and a lowered address-space limit.
 #pragma once
 
-#include "pokuimg/core/file_store.h"
 #include "base/picture.h"
+#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/status.h"
 #include "pokuimg/export/prompts.h"
 #include "tests/support/temp_dir.h"
