@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 
 namespace poku {
 namespace {
@@ -94,6 +96,70 @@ void writeRecord(std::string& out, const ExportJob& job, int lang, const std::st
     }
 }
 
+// One data byte as the language writes it, padded to four bytes: "$AB", "0xAB" or "0ABh".
+struct HexByte {
+    std::array<char, 4> text;
+};
+using HexTable = std::array<HexByte, 256>;
+
+constexpr HexTable makeHexTable(int lang) {
+    constexpr const char* digits = "0123456789ABCDEF";
+    HexTable table{};
+    for (int v = 0; v < 256; ++v) {
+        const char hi = digits[v >> 4], lo = digits[v & 0xF];
+        if (lang == 0)
+            table[static_cast<size_t>(v)].text = {'$', hi, lo, ' '};
+        else if (lang == 1)
+            table[static_cast<size_t>(v)].text = {'0', 'x', hi, lo};
+        else
+            table[static_cast<size_t>(v)].text = {'0', hi, lo, 'h'};
+    }
+    return table;
+}
+constexpr std::array<HexTable, 3> kHexTables = {makeHexTable(0), makeHexTable(1), makeHexTable(2)};
+
+constexpr size_t kLineBytes = 16; // data bytes per line
+
+size_t hexWidth(int lang) {
+    return lang == 0 ? 3 : 4;
+}
+std::string_view linePrefix(int lang) {
+    return lang == 2 ? "  db " : "    ";
+}
+
+// Characters of the data lines of `size` bytes: each line its prefix, its numbers with commas
+// between them, a comma after every line but the last (not in assembler), and the line end.
+size_t dataLinesSize(size_t size, int lang) {
+    if (size == 0) return 0;
+    const size_t lines = (size + kLineBytes - 1) / kLineBytes;
+    const size_t lineCommas = lang == 2 ? 0 : lines - 1;
+    return lines * (linePrefix(lang).size() + 2) + size * hexWidth(lang) + (size - lines) +
+           lineCommas;
+}
+
+// Writes the data lines of `data` from `to` on (dataLinesSize(size, lang) characters) and
+// returns the end.
+uint8_t* writeDataLines(uint8_t* to, const uint8_t* data, size_t size, int lang) {
+    const HexTable& table = kHexTables[static_cast<size_t>(lang)];
+    const std::string_view prefix = linePrefix(lang);
+    const size_t width = hexWidth(lang);
+    for (size_t start = 0; start < size; start += kLineBytes) {
+        const size_t end = std::min(size, start + kLineBytes);
+        to = std::copy(prefix.begin(), prefix.end(), to);
+        for (size_t i = start; i < end; ++i) {
+            // Four bytes are copied and the pointer moves on by the number's width; a comma
+            // follows every number and the last one is taken back.
+            std::memcpy(to, table[data[i]].text.data(), 4);
+            to += width;
+            *to++ = ',';
+        }
+        if (lang == 2 || end == size) --to;
+        *to++ = '\r';
+        *to++ = '\n';
+    }
+    return to;
+}
+
 } // namespace
 
 std::string hexnum(uint32_t value, int digits, int language) {
@@ -118,43 +184,41 @@ std::string hexnum(uint32_t value, int digits, int language) {
 Status writesource(ExportJob& job, int language, ExportPrompts& prompts) {
     const int lang = std::clamp(language, 0, 2);
     const Language& l = kLanguages[static_cast<size_t>(lang)];
-    std::string out;
+    std::string head;
     if (job.file.content.empty()) {
         for (const auto& b : kBanner)
             if (!b.withHeader || job.writeheader)
-                line(out, std::string(l.opener) + b.text + l.closer);
+                line(head, std::string(l.opener) + b.text + l.closer);
     }
-    line(out, "");
+    line(head, "");
     const std::string name = promptedName(prompts, "Image name", "MyImage");
 
     const size_t size =
         std::min(job.datablock.size(), static_cast<size_t>(std::max(job.datasize, 0)));
     if (lang == 0)
-        out += "const " + name + "_data: array[0.." +
-               hexnum(static_cast<uint32_t>(job.datasize - 1), 4, lang) + "] of byte = (";
+        head += "const " + name + "_data: array[0.." +
+                hexnum(static_cast<uint32_t>(job.datasize - 1), 4, lang) + "] of byte = (";
     else if (lang == 1)
-        out += "unsigned char " + name + "_data[" +
-               hexnum(static_cast<uint32_t>(job.datasize), 4, lang) + "] = {";
+        head += "unsigned char " + name + "_data[" +
+                hexnum(static_cast<uint32_t>(job.datasize), 4, lang) + "] = {";
     else
-        out += name + "_data:";
-    out += kEol;
-    out += kEol;
+        head += name + "_data:";
+    head += kEol;
+    head += kEol;
 
-    for (size_t start = 0; start < size; start += 16) {
-        const size_t end = std::min(size, start + 16);
-        out += lang == 2 ? "  db " : "    ";
-        for (size_t i = start; i < end; ++i) {
-            if (i > start) out += ",";
-            out += hexnum(job.datablock[i], 2, lang);
-        }
-        if (lang != 2 && end < size) out += ",";
-        out += kEol;
-    }
-    if (lang == 0) line(out, "  );");
-    if (lang == 1) line(out, "  };");
-    if (job.writeheader) writeRecord(out, job, lang, name);
+    std::string tail;
+    if (lang == 0) line(tail, "  );");
+    if (lang == 1) line(tail, "  };");
+    if (job.writeheader) writeRecord(tail, job, lang, name);
 
-    job.file.content.insert(job.file.content.end(), out.begin(), out.end());
+    // The new text is appended in place: head, the data lines straight into their bytes, tail.
+    Bytes& out = job.file.content;
+    const size_t at = out.size();
+    const size_t dataSize = dataLinesSize(size, lang);
+    out.resize(at + head.size() + dataSize + tail.size());
+    uint8_t* p = std::copy(head.begin(), head.end(), out.data() + at);
+    p = writeDataLines(p, job.datablock.data(), size, lang);
+    std::copy(tail.begin(), tail.end(), p);
     return Status::success();
 }
 
