@@ -14,6 +14,7 @@
 #include "pokuimg/ui/dialogs.h"
 #include "pokuimg/ui/export_prompts_qt.h"
 #include "pokuimg/ui/paths.h"
+#include "pokuimg/ui/resource_paths.h"
 #include "pokuimg/ui/shell.h"
 #include "pokuimg/ui/animation_dialog.h"
 #include "pokuimg/ui/cfx_palette_dialog.h"
@@ -115,23 +116,12 @@ template <class L> L* tight(L* layout) {
     return layout;
 }
 
-// The README that stands in for the web page: beside the program or in a folder above it.
-QString readmepath() {
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int up = 0; up < 4; ++up) {
-        QFileInfo readme(dir.filePath("README.md"));
-        if (readme.isFile()) return readme.absoluteFilePath();
-        if (!dir.cdUp()) break;
-    }
-    return {};
-}
+// The README that stands in for the web page.
+QString readmepath() { return readmePath(QCoreApplication::applicationDirPath()); }
 
 } // namespace
 
-QString helpfilepath(const QString& programPath) {
-    const int slash = programPath.lastIndexOf('/');
-    return programPath.left(slash + 1) + "Doc/OKUImg.htm";
-}
+QString helpfilepath(const QString& programPath) { return helpPagePath(programPath); }
 
 QString quotienttext(double q, const QLocale& locale) {
     QLocale plain = locale;
