@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace poku::ui {
 namespace {
@@ -79,7 +80,7 @@ QString latin1(const std::string& s) {
 } // namespace
 
 VamSurface::VamSurface(QWidget* parent) : QWidget(parent) {
-    setObjectName("VamSurface");
+    setObjectName("surface");
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(64, 64);
 }
@@ -120,115 +121,109 @@ void VamSurface::resizeEvent(QResizeEvent* event) {
 
 AnimationDialog::AnimationDialog(Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), dialogs_(dialogs), machine_(*this) {
-    setObjectName("Form5");
+    setObjectName("animationDialog");
     setWindowTitle("Tile animation");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
 
-    Memo3 = new QPlainTextEdit;
-    Memo3->setObjectName("Memo3");
-    Memo3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo3->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo3->setFont(courier(11, false));
-    QPalette memoPal = Memo3->palette();
+    programEditor_ = new QPlainTextEdit;
+    programEditor_->setObjectName("programEditor");
+    programEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    programEditor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    programEditor_->setFont(courier(11, false));
+    QPalette memoPal = programEditor_->palette();
     memoPal.setColor(QPalette::Base, QColor(0, 0, 128));
     memoPal.setColor(QPalette::Text, QColor(255, 255, 0));
-    Memo3->setPalette(memoPal);
+    programEditor_->setPalette(memoPal);
 
-    Panel1 = new QLabel;
-    Panel1->setObjectName("Panel1");
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setAutoFillBackground(true);
-    Panel1->setFont(courier(20, true));
-    QPalette panelPal = Panel1->palette();
+    eventPanel_ = new QLabel;
+    eventPanel_->setObjectName("eventPanel");
+    eventPanel_->setAlignment(Qt::AlignCenter);
+    eventPanel_->setAutoFillBackground(true);
+    eventPanel_->setFont(courier(20, true));
+    QPalette panelPal = eventPanel_->palette();
     panelPal.setColor(QPalette::Window, Qt::black);
     panelPal.setColor(QPalette::WindowText, QColor(0, 192, 0));
-    Panel1->setPalette(panelPal);
-    Panel1->setMinimumHeight(30);
+    eventPanel_->setPalette(panelPal);
+    eventPanel_->setMinimumHeight(30);
 
-    Edit1 = new QLineEdit;
-    Edit1->setObjectName("StepEdit");
-    Edit2 = new QLineEdit;
-    Edit2->setObjectName("TimeEdit");
-    Edit3 = new QLineEdit("10");
-    Edit3->setObjectName("DelayEdit");
+    stepEdit_ = new QLineEdit;
+    stepEdit_->setObjectName("stepEdit");
+    timeEdit_ = new QLineEdit;
+    timeEdit_->setObjectName("timeEdit");
+    delayEdit_ = new QLineEdit("10");
+    delayEdit_->setObjectName("delayEdit");
 
-    ComboBox1 = new QComboBox;
-    ComboBox1->setObjectName("ZoomBox");
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({"1", "2", "3", "4", "5", "6", "8", "10"});
-    ComboBox1->setEditText("1");
+    zoomList_ = new QComboBox;
+    zoomList_->setObjectName("zoomList");
+    zoomList_->setEditable(true);
+    zoomList_->setInsertPolicy(QComboBox::NoInsert);
+    zoomList_->addItems({"1", "2", "3", "4", "5", "6", "8", "10"});
+    zoomList_->setEditText("1");
 
-    PlayButton = button("Play -->", "PlayButton");
-    PauseButton = button(kPauseCaption, "PauseButton");
-    StopButton = button("[ ] Stop", "StopButton");
-    NextStepButton = button("Next Step >>", "NextStepButton");
-    NextTimeButton = button("Next Time >>", "NextTimeButton");
-    auto* load = button("Load program", "LoadButton");
-    auto* store = button("Store program", "StoreButton");
-    auto* ok = button("OK", "OkButton");
-    auto* cancel = button("Cancel", "CancelButton");
+    auto* play = button("Play -->", "playButton");
+    pauseButton_ = button(kPauseCaption, "pauseButton");
+    auto* stop = button("[ ] Stop", "stopButton");
+    auto* nextStep = button("Next Step >>", "nextStepButton");
+    auto* nextTime = button("Next Time >>", "nextTimeButton");
+    auto* load = button("Load program", "loadButton");
+    auto* store = button("Store program", "storeButton");
+    auto* ok = button("OK", "okButton");
+    auto* cancel = button("Cancel", "cancelButton");
 
-    Surface = new VamSurface;
-    Frame11 = new TileView(nullptr, &dialogs_);
-    Frame11->setObjectName("Frame11");
+    surface_ = new VamSurface;
+    tileView_ = new TileView(nullptr, &dialogs_);
+    tileView_->setObjectName("tileView");
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName("Timer1");
-    Timer1->setInterval(kTickMilliseconds);
+    tickTimer_ = new QTimer(this);
+    tickTimer_->setObjectName("tickTimer");
+    tickTimer_->setInterval(kTickMilliseconds);
 
     // Every handler runs guarded: no exception leaves an event.
     auto handle = [this](auto&& handler) { guarded(dialogs_, this, handler); };
-    connect(Memo3, &QPlainTextEdit::textChanged, this,
+    connect(programEditor_, &QPlainTextEdit::textChanged, this,
             [this, handle] { handle([this] { machine_.programChanged(); }); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this, handle](const QString& text) {
+    connect(stepEdit_, &QLineEdit::textChanged, this, [this, handle](const QString& text) {
         if (!machine_.vamquiet()) handle([&] { machine_.stepChanged(text.toStdString()); });
     });
-    connect(Edit2, &QLineEdit::textChanged, this, [this, handle](const QString& text) {
+    connect(timeEdit_, &QLineEdit::textChanged, this, [this, handle](const QString& text) {
         if (!machine_.vamquiet()) handle([&] { machine_.timeChanged(text.toStdString()); });
     });
-    connect(ComboBox1, &QComboBox::editTextChanged, this, [this, handle](const QString& text) {
+    connect(zoomList_, &QComboBox::editTextChanged, this, [this, handle](const QString& text) {
         handle([&] { machine_.setZoom(text.toStdString()); });
     });
     struct Command {
         QPushButton* button;
-        void (AnimationDialog::*handler)();
+        std::function<void()> handler;
     };
     const Command commands[] = {
-        {PlayButton, &AnimationDialog::PlayClick},
-        {PauseButton, &AnimationDialog::PauseClick},
-        {StopButton, &AnimationDialog::StopClick},
-        {NextStepButton, &AnimationDialog::NextStepClick},
-        {NextTimeButton, &AnimationDialog::NextTimeClick},
-        {load, &AnimationDialog::LoadClick},
-        {store, &AnimationDialog::StoreClick},
-        {ok, &AnimationDialog::OkClick},
+        {play, [this] { machine_.play(); }},         {pauseButton_, [this] { machine_.pause(); }},
+        {stop, [this] { machine_.stop(); }},         {nextStep, [this] { machine_.nextStep(); }},
+        {nextTime, [this] { machine_.nextTime(); }}, {load, [this] { loadProgram(); }},
+        {store, [this] { storeProgram(); }},         {ok, [this] { acceptProgram(); }},
     };
     for (const Command& c : commands)
-        connect(c.button, &QPushButton::clicked, this,
-                [this, handle, h = c.handler] { handle([this, h] { (this->*h)(); }); });
+        connect(c.button, &QPushButton::clicked, this, [handle, h = c.handler] { handle(h); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(Timer1, &QTimer::timeout, this, [this, handle] { handle([this] { Timer1Timer(); }); });
-    connect(Surface, &VamSurface::resized, this,
+    connect(tickTimer_, &QTimer::timeout, this, [this, handle] { handle([this] { tick(); }); });
+    connect(surface_, &VamSurface::resized, this,
             [this, handle] { handle([this] { machine_.vamsurface(); }); });
-    connect(Frame11, &TileView::paintBoxMouseDown, this,
-            [this, handle](int x, int y, Qt::MouseButton) {
-                handle([&] { Frame11PaintBox1MouseDown(x, y); });
-            });
+    connect(
+        tileView_, &TileView::paintBoxMouseDown, this,
+        [this, handle](int x, int y, Qt::MouseButton) { handle([&] { insertTileLine(x, y); }); });
 
     // Machine status: the event panel, step and time, and the five machine buttons.
     auto* status = new QGroupBox("Machine status");
     auto* statusLayout = new QGridLayout(status);
-    statusLayout->addWidget(groupOf("Event", Panel1), 0, 0, 1, 2);
-    statusLayout->addWidget(groupOf("Step #", Edit1), 1, 0);
-    statusLayout->addWidget(groupOf("Time in 1s/50", Edit2), 1, 1);
+    statusLayout->addWidget(groupOf("Event", eventPanel_), 0, 0, 1, 2);
+    statusLayout->addWidget(groupOf("Step #", stepEdit_), 1, 0);
+    statusLayout->addWidget(groupOf("Time in 1s/50", timeEdit_), 1, 1);
     auto* machineButtons = new QGridLayout;
-    machineButtons->addWidget(PlayButton, 0, 0);
-    machineButtons->addWidget(PauseButton, 0, 1);
-    machineButtons->addWidget(StopButton, 0, 2);
-    machineButtons->addWidget(NextStepButton, 1, 0);
-    machineButtons->addWidget(NextTimeButton, 1, 1);
+    machineButtons->addWidget(play, 0, 0);
+    machineButtons->addWidget(pauseButton_, 0, 1);
+    machineButtons->addWidget(stop, 0, 2);
+    machineButtons->addWidget(nextStep, 1, 0);
+    machineButtons->addWidget(nextTime, 1, 1);
     statusLayout->addLayout(machineButtons, 2, 0, 1, 2);
 
     auto* fileButtons = new QGridLayout;
@@ -238,11 +233,11 @@ AnimationDialog::AnimationDialog(Dialogs& dialogs, QWidget* parent)
     fileButtons->addWidget(cancel, 1, 1);
 
     auto* options = new QHBoxLayout;
-    options->addWidget(groupOf("Surface View x", ComboBox1));
-    options->addWidget(groupOf("Default delay in 1s/50", Edit3));
+    options->addWidget(groupOf("Surface View x", zoomList_));
+    options->addWidget(groupOf("Default delay in 1s/50", delayEdit_));
 
     auto* left = new QVBoxLayout;
-    left->addWidget(groupOf("VAM Program", Memo3), 1);
+    left->addWidget(groupOf("VAM Program", programEditor_), 1);
     left->addLayout(fileButtons);
 
     auto* middle = new QVBoxLayout;
@@ -251,14 +246,14 @@ AnimationDialog::AnimationDialog(Dialogs& dialogs, QWidget* parent)
     middle->addStretch(1);
 
     auto* right = new QVBoxLayout;
-    right->addWidget(groupOf("VAM Surface", Surface), 1);
-    right->addWidget(groupOf("Tiles", Frame11), 1);
+    right->addWidget(groupOf("VAM Surface", surface_), 1);
+    right->addWidget(groupOf("Tiles", tileView_), 1);
 
     auto* grid = new QHBoxLayout(this);
     grid->addLayout(left, 0);
     grid->addLayout(middle, 0);
     grid->addLayout(right, 1);
-    Memo3->setFixedWidth(150);
+    programEditor_->setFixedWidth(150);
     status->setFixedWidth(300);
     setFixedSize(745, 465);
     grid->activate();
@@ -273,54 +268,39 @@ void AnimationDialog::showEvent(QShowEvent* event) {
     }
 }
 
-void AnimationDialog::openTiles(const Picture& picture, uint16_t tilecols, uint16_t tilerows, int32_t zoomx,
-                       int32_t zoomy) {
-    Frame11->picture = picture;
-    Frame11->tilecols = tilecols;
-    Frame11->tilerows = tilerows;
-    Frame11->zoomx = zoomx;
-    Frame11->zoomy = zoomy;
-    Frame11->loaded = 1;
-    Frame11->layout();
-    tiles_ = io::imageFromPicture(picture);
+void AnimationDialog::openTiles(const Picture& picture, uint16_t tilecols, uint16_t tilerows,
+                                int32_t zoomx, int32_t zoomy) {
+    tileView_->picture = picture;
+    tileView_->tilecols = tilecols;
+    tileView_->tilerows = tilerows;
+    tileView_->zoomx = zoomx;
+    tileView_->zoomy = zoomy;
+    tileView_->loaded = 1;
+    tileView_->layout();
+    tileImage_ = io::imageFromPicture(picture);
     machine_.setTileGrid({picture.width, picture.height, tilecols, tilerows, 1});
     machine_.programChanged();
 }
 
 void AnimationDialog::closeTiles() {
     machine_.resetvam();
-    Frame11->loaded = 0;
-    Frame11->picture = Picture();
-    Frame11->layout();
-    tiles_ = QImage();
+    tileView_->loaded = 0;
+    tileView_->picture = Picture();
+    tileView_->layout();
+    tileImage_ = QImage();
     machine_.setTileGrid({0, 0, 1, 1, 1});
     machine_.vamsurface();
 }
 
-void AnimationDialog::PlayClick() {
-    machine_.play();
-}
-void AnimationDialog::PauseClick() {
-    machine_.pause();
-}
-void AnimationDialog::StopClick() {
-    machine_.stop();
-}
-void AnimationDialog::NextStepClick() {
-    machine_.nextStep();
-}
-void AnimationDialog::NextTimeClick() {
-    machine_.nextTime();
-}
-void AnimationDialog::Timer1Timer() {
+void AnimationDialog::tick() {
     machine_.tick();
 }
 
-void AnimationDialog::OkClick() {
+void AnimationDialog::acceptProgram() {
     if (machine_.accept()) accept();
 }
 
-void AnimationDialog::LoadClick() {
+void AnimationDialog::loadProgram() {
     const QString path = dialogs_.openFile(this, "Load program", kFilter);
     if (path.isEmpty()) return;
     Result<std::vector<std::string>> lines = readVamProgram(localPath(path));
@@ -334,35 +314,35 @@ void AnimationDialog::LoadClick() {
     setProgramText(text.join('\n'));
 }
 
-void AnimationDialog::StoreClick() {
+void AnimationDialog::storeProgram() {
     const QString path = dialogs_.saveFile(this, "Store program", kFilter);
     if (path.isEmpty()) return;
     Status saved = writeVamProgram(localPath(path), programLines());
     if (!saved) dialogs_.warn(this, QString::fromStdString(saved.message));
 }
 
-void AnimationDialog::Frame11PaintBox1MouseDown(int x, int y) {
-    const int tile = Frame11->tilexy(x, y, true);
+void AnimationDialog::insertTileLine(int x, int y) {
+    const int tile = tileView_->tilexy(x, y, true);
     if (tile < 0) return;
-    const std::string line = insertedline(tile, Edit3->text().toStdString());
+    const std::string line = insertedline(tile, delayEdit_->text().toStdString());
     // A new line at the caret's line: the caret's line and those after it move down.
-    QTextCursor at(Memo3->textCursor().block());
+    QTextCursor at(programEditor_->textCursor().block());
     at.insertText(latin1(line) + '\n');
 }
 
 QString AnimationDialog::programText() const {
-    return Memo3->toPlainText();
+    return programEditor_->toPlainText();
 }
 
 void AnimationDialog::setProgramText(const QString& text) {
-    Memo3->setPlainText(text);
+    programEditor_->setPlainText(text);
 }
 
 std::vector<std::string> AnimationDialog::programLines() const {
     // One line per text block, so that line numbers and blocks always agree; the empty block
     // after a final line break is no line.
     std::vector<std::string> lines;
-    const QTextDocument* doc = Memo3->document();
+    const QTextDocument* doc = programEditor_->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         if (!b.next().isValid() && b.length() <= 1) break;
         lines.push_back(b.text().toLatin1().toStdString());
@@ -371,7 +351,7 @@ std::vector<std::string> AnimationDialog::programLines() const {
 }
 
 bool AnimationDialog::timerActive() const {
-    return Timer1->isActive();
+    return tickTimer_->isActive();
 }
 
 void AnimationDialog::showError(const std::string& message) {
@@ -380,65 +360,65 @@ void AnimationDialog::showError(const std::string& message) {
 
 void AnimationDialog::selectProgramText(int line, LineSpan span) {
     // The editor counts one character per line break where the span counts two.
-    const QTextBlock block = Memo3->document()->findBlockByNumber(line);
+    const QTextBlock block = programEditor_->document()->findBlockByNumber(line);
     if (!block.isValid()) return;
     const int start =
         static_cast<int>(std::clamp<int64_t>(span.offset - line, 0, block.position()));
     const int length = static_cast<int>(std::clamp<int64_t>(span.length, 0, block.length() - 1));
-    QTextCursor cursor(Memo3->document());
+    QTextCursor cursor(programEditor_->document());
     cursor.setPosition(start);
     cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-    Memo3->setFocus();
-    Memo3->setTextCursor(cursor);
+    programEditor_->setFocus();
+    programEditor_->setTextCursor(cursor);
 }
 
 void AnimationDialog::setTimer(bool running) {
     if (running)
-        Timer1->start();
+        tickTimer_->start();
     else
-        Timer1->stop();
+        tickTimer_->stop();
 }
 
 void AnimationDialog::setPauseCaption(const std::string& caption) {
-    PauseButton->setText(latin1(caption));
+    pauseButton_->setText(latin1(caption));
 }
 void AnimationDialog::setEventText(const std::string& text) {
-    Panel1->setText(latin1(text));
+    eventPanel_->setText(latin1(text));
 }
 void AnimationDialog::setStepText(const std::string& text) {
-    Edit1->setText(latin1(text));
+    stepEdit_->setText(latin1(text));
 }
 void AnimationDialog::setTimeText(const std::string& text) {
-    Edit2->setText(latin1(text));
+    timeEdit_->setText(latin1(text));
 }
 int AnimationDialog::surfaceWidth() const {
-    return Surface->width();
+    return surface_->width();
 }
 int AnimationDialog::surfaceHeight() const {
-    return Surface->height();
+    return surface_->height();
 }
 void AnimationDialog::clearSurface() {
-    Surface->clear();
+    surface_->clear();
 }
 void AnimationDialog::drawSurface(const VamFrame& frame) {
-    Surface->draw(frame, tiles_);
+    surface_->draw(frame, tileImage_);
 }
 
-bool editAnimation(AnimationDialog& form, ConverterState& state, Dialogs& dialogs,
+bool editAnimation(AnimationDialog& dialog, ConverterState& state, Dialogs& dialogs,
                    const TileView& destination, const TileView& source) {
     if (!destination.loaded || destination.picture.empty()) {
         dialogs.warn(destination.window(), kNoTiles);
         return false;
     }
-    form.openTiles(destination.picture, source.tilecols, source.tilerows, source.zoomx,
-                   source.zoomy);
-    const QString remembered = form.programText();
-    form.setResult(QDialog::Rejected);
-    const bool accepted = dialogs.runModal(&form) == QDialog::Accepted;
-    if (accepted) state.anim = form.machine().linkdata();
-    form.machine().resetvam();
-    if (!accepted) form.setProgramText(remembered);
-    form.closeTiles();
+    dialog.openTiles(destination.picture, source.tilecols, source.tilerows, source.zoomx,
+                     source.zoomy);
+    const QString remembered = dialog.programText();
+    dialog.setResult(QDialog::Rejected);
+    const bool accepted = dialogs.runModal(&dialog) == QDialog::Accepted;
+    if (accepted) state.anim = dialog.machine().linkdata();
+    dialog.machine().resetvam();
+    if (!accepted) dialog.setProgramText(remembered);
+    dialog.closeTiles();
     return accepted;
 }
 

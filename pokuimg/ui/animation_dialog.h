@@ -63,17 +63,8 @@ class AnimationDialog : public QDialog, private VamView {
                    int32_t zoomy);
     void closeTiles();
 
-    // The events of the window's controls.
-    void PlayClick();     // "Play -->"
-    void PauseClick();    // "| | Pause" / "Continue -->"
-    void StopClick();     // "[ ] Stop"
-    void NextStepClick(); // "Next Step >>"
-    void NextTimeClick(); // "Next Time >>"
-    void Timer1Timer();   // one 20 ms tick
-    void LoadClick();     // "Load program"
-    void StoreClick();    // "Store program"
-    void OkClick();       // "OK"
-    void Frame11PaintBox1MouseDown(int x, int y);
+    // One 20 ms tick of the machine's timer.
+    void tick();
 
     // The editor's text and lines (a final line break opens no line of its own).
     QString programText() const;
@@ -82,7 +73,7 @@ class AnimationDialog : public QDialog, private VamView {
 
     VamMachine& machine() { return machine_; }
     const VamMachine& machine() const { return machine_; }
-    TileView& tileView() { return *Frame11; }
+    TileView& tileView() { return *tileView_; }
     bool timerActive() const;
 
   protected:
@@ -102,24 +93,25 @@ class AnimationDialog : public QDialog, private VamView {
     void clearSurface() override;
     void drawSurface(const VamFrame& frame) override;
 
+    void loadProgram();                // "Load program"
+    void storeProgram();               // "Store program"
+    void acceptProgram();              // "OK": closes only when the program compiles
+    void insertTileLine(int x, int y); // a click on the tile view
+
     Dialogs& dialogs_;
     VamMachine machine_;
-    QImage tiles_; // display copy of the tile view's picture
+    QImage tileImage_; // display copy of the tile view's picture
 
-    QPlainTextEdit* Memo3;
-    QLabel* Panel1;       // event
-    QLineEdit* Edit1;     // "Step #"
-    QLineEdit* Edit2;     // "Time in 1s/50"
-    QLineEdit* Edit3;     // "Default delay in 1s/50"
-    QComboBox* ComboBox1; // "Surface View x"
-    QPushButton* PlayButton;
-    QPushButton* PauseButton;
-    QPushButton* StopButton;
-    QPushButton* NextStepButton;
-    QPushButton* NextTimeButton;
-    VamSurface* Surface;
-    TileView* Frame11;
-    QTimer* Timer1;
+    QPlainTextEdit* programEditor_;
+    QLabel* eventPanel_;
+    QLineEdit* stepEdit_;  // "Step #"
+    QLineEdit* timeEdit_;  // "Time in 1s/50"
+    QLineEdit* delayEdit_; // "Default delay in 1s/50"
+    QComboBox* zoomList_;  // "Surface View x"
+    QPushButton* pauseButton_;
+    VamSurface* surface_;
+    TileView* tileView_;
+    QTimer* tickTimer_;
 };
 
 // The main window's "Edit Assign Table" of the "Image Animation" group: without a destination
@@ -127,7 +119,7 @@ class AnimationDialog : public QDialog, private VamView {
 // the source view's grid and zoom and runs modally. After "OK" the animation link data is
 // replaced by the accepted program's; otherwise the earlier program text comes back and the
 // link data stays. True when the link data was replaced.
-bool editAnimation(AnimationDialog& form, ConverterState& state, Dialogs& dialogs,
+bool editAnimation(AnimationDialog& dialog, ConverterState& state, Dialogs& dialogs,
                    const TileView& destination, const TileView& source);
 
 } // namespace poku::ui

@@ -12,25 +12,30 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
+
 namespace poku::ui {
 
-std::array<uint32_t, 4> cfxpalette(int choice, const std::array<uint32_t, 4>& usercolors) {
+std::array<uint32_t, 4> cfxPalette(CfxPaletteChoice choice,
+                                   const std::array<uint32_t, 4>& userColors) {
     switch (choice) {
-    case 1:
+    case CfxPaletteChoice::Real:
         return kRealCfxPal;
-    case 2: {
+    case CfxPaletteChoice::User: {
         std::array<uint32_t, 4> pal{};
         for (int i = 0; i < 4; ++i)
-            pal[i] = swapRedBlue(usercolors[i]);
+            pal[i] = swapRedBlue(userColors[i]);
         return pal;
     }
-    default:
-        return kVirtualCfxPal;
+    case CfxPaletteChoice::Virtual:
+        break;
     }
+    return kVirtualCfxPal;
 }
 
 CfxPaletteDialog::CfxPaletteDialog(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), usercolors_{0x600000, 0x009100, 0x006EFF, 0x91EBFA} {
+    : QDialog(parent), dialogs_(dialogs), userColors_{0x600000, 0x009100, 0x006EFF, 0x91EBFA} {
+    setObjectName("cfxPaletteDialog");
     setWindowTitle("CFX palette");
     setFixedSize(257, 273);
     QFont f("MS Sans Serif");
@@ -39,13 +44,15 @@ CfxPaletteDialog::CfxPaletteDialog(Dialogs& dialogs, QWidget* parent)
 
     auto* group = new QGroupBox("Use palette", this);
     group->setGeometry(8, 8, 241, 177);
-    RadioGroup1 = new QButtonGroup(this);
-    const char* names[3] = {"virtual", "real", "user"};
+    paletteGroup_ = new QButtonGroup(this);
+    const char* captions[3] = {"virtual", "real", "user"};
+    const char* names[3] = {"virtualPalette", "realPalette", "userPalette"};
     for (int row = 0; row < 3; ++row) {
         const int top = 20 + row * 52;
-        auto* radio = new QRadioButton(names[row], group);
+        auto* radio = new QRadioButton(captions[row], group);
+        radio->setObjectName(names[row]);
         radio->setGeometry(8, top + 12, 64, 17);
-        RadioGroup1->addButton(radio, row);
+        paletteGroup_->addButton(radio, row);
         auto* strip = new QFrame(group);
         strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         strip->setGeometry(72, top, 161, 41);
@@ -55,11 +62,12 @@ CfxPaletteDialog::CfxPaletteDialog(Dialogs& dialogs, QWidget* parent)
             if (row == 0) panel->setColor(QColor::fromRgb(0xFF000000u | kVirtualCfxPal[i]));
             if (row == 1) panel->setColor(QColor::fromRgb(0xFF000000u | kRealCfxPal[i]));
             if (row == 2) {
-                panel->setColor(fromTColor(usercolors_[i]));
+                panel->setObjectName(QString("userColor%1").arg(i + 1));
+                panel->setColor(fromTColor(userColors_[i]));
                 panel->setCursor(Qt::PointingHandCursor);
-                userpanels_[i] = panel;
+                userPanels_[i] = panel;
                 connect(panel, &ColorPanel::clicked, this,
-                        [this, i] { guarded(dialogs_, this, [this, i] { userColorClick(i); }); });
+                        [this, i] { guarded(dialogs_, this, [this, i] { pickUserColor(i); }); });
             }
         }
     }
@@ -71,31 +79,42 @@ CfxPaletteDialog::CfxPaletteDialog(Dialogs& dialogs, QWidget* parent)
     text->setWordWrap(true);
     text->setEnabled(false);
 
-    Button1 = new QPushButton("OK", this);
-    Button1->setGeometry(48, 243, 75, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton("Cancel", this);
-    Button2->setGeometry(134, 243, 75, 25);
+    auto* ok = new QPushButton("OK", this);
+    ok->setObjectName("okButton");
+    ok->setGeometry(48, 243, 75, 25);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton("Cancel", this);
+    cancel->setObjectName("cancelButton");
+    cancel->setGeometry(134, 243, 75, 25);
     // Both buttons close the window the same way: the selection is taken in either case.
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CfxPaletteDialog::select(int index) {
-    if (QAbstractButton* b = RadioGroup1->button(index)) b->setChecked(true);
+void CfxPaletteDialog::selectPalette(CfxPaletteChoice choice) {
+    if (QAbstractButton* b = paletteGroup_->button(static_cast<int>(choice))) b->setChecked(true);
 }
 
-int CfxPaletteDialog::selected() const {
-    return RadioGroup1->checkedId();
+std::optional<CfxPaletteChoice> CfxPaletteDialog::selectedPalette() const {
+    const int id = paletteGroup_->checkedId();
+    if (id < 0) return std::nullopt;
+    return static_cast<CfxPaletteChoice>(id);
 }
 
-void CfxPaletteDialog::userColorClick(int i) {
+void CfxPaletteDialog::pickUserColor(int i) {
     if (i < 0 || i > 3) return;
-    std::optional<QColor> c = dialogs_.pickColor(this, fromTColor(usercolors_[i]));
+    std::optional<QColor> c = dialogs_.pickColor(this, fromTColor(userColors_[i]));
     if (!c || !c->isValid()) return;
-    select(2);
-    usercolors_[i] = toTColor(*c);
-    userpanels_[i]->setColor(fromTColor(usercolors_[i]));
+    selectPalette(CfxPaletteChoice::User);
+    userColors_[i] = toTColor(*c);
+    userPanels_[i]->setColor(fromTColor(userColors_[i]));
+}
+
+std::array<uint32_t, 4> chooseCfxPalette(CfxPaletteDialog& dialog, Dialogs& dialogs,
+                                         CfxPaletteChoice preset) {
+    dialog.selectPalette(preset);
+    dialogs.runModal(&dialog);
+    return cfxPalette(dialog.selectedPalette().value_or(preset), dialog.userColors());
 }
 
 } // namespace poku::ui

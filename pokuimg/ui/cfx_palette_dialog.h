@@ -5,9 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QButtonGroup;
-class QPushButton;
 
 namespace poku::ui {
 
@@ -18,39 +18,39 @@ class Dialogs;
 inline constexpr std::array<uint32_t, 4> kVirtualCfxPal = {0x0000FF, 0x007F00, 0xFF0000, 0xFFFFFF};
 inline constexpr std::array<uint32_t, 4> kRealCfxPal = {0x000060, 0x009100, 0xFF6E00, 0xFAEB91};
 
-// The palette of choice 0 "virtual", 1 "real" or 2 "user" (user colours are TColors).
-std::array<uint32_t, 4> cfxpalette(int choice, const std::array<uint32_t, 4>& usercolors);
+// The rows of "Use palette", in their order.
+enum class CfxPaletteChoice { Virtual = 0, Real = 1, User = 2 };
+
+// The palette of a choice; the user colours are TColors (0x00BBGGRR).
+std::array<uint32_t, 4> cfxPalette(CfxPaletteChoice choice,
+                                   const std::array<uint32_t, 4>& userColors);
 
 // CfxPaletteDialog: the "CFX palette" window.
 class CfxPaletteDialog : public QDialog {
     Q_OBJECT
   public:
-    CfxPaletteDialog(Dialogs& dialogs, QWidget* parent = nullptr);
+    explicit CfxPaletteDialog(Dialogs& dialogs, QWidget* parent = nullptr);
 
-    // The radio group "Use palette": 0 "virtual", 1 "real", 2 "user"; -1 when none is selected.
-    void select(int index);
-    int selected() const;
+    // The row selected in "Use palette"; nothing when none is.
+    std::optional<CfxPaletteChoice> selectedPalette() const;
+    void selectPalette(CfxPaletteChoice choice);
 
     // The user colours as TColors (0x00BBGGRR); they start as the "real" palette.
-    const std::array<uint32_t, 4>& usercolors() const { return usercolors_; }
-
-    // A click on user colour i (0 to 3): the colour dialog, then "user" and the new colour.
-    void userColorClick(int i);
-    void Panel12Click() { userColorClick(0); }
-    void Panel13Click() { userColorClick(1); }
-    void Panel14Click() { userColorClick(2); }
-    void Panel15Click() { userColorClick(3); }
-
-    QPushButton* okButton() const { return Button1; }
-    QPushButton* cancelButton() const { return Button2; }
+    const std::array<uint32_t, 4>& userColors() const { return userColors_; }
 
   private:
+    // A click on user colour i (0 to 3): the colour dialog, then "user" and the new colour.
+    void pickUserColor(int i);
+
     Dialogs& dialogs_;
-    std::array<uint32_t, 4> usercolors_;
-    QButtonGroup* RadioGroup1;
-    std::array<ColorPanel*, 4> userpanels_{};
-    QPushButton* Button1; // "OK"
-    QPushButton* Button2; // "Cancel"
+    std::array<uint32_t, 4> userColors_;
+    QButtonGroup* paletteGroup_;
+    std::array<ColorPanel*, 4> userPanels_{};
 };
+
+// The palette choice that follows choosing a CFX mode: the window shows modally with `preset`
+// selected; OK, Cancel and the close box all take the row then selected (`preset` if none).
+std::array<uint32_t, 4> chooseCfxPalette(CfxPaletteDialog& dialog, Dialogs& dialogs,
+                                         CfxPaletteChoice preset);
 
 } // namespace poku::ui

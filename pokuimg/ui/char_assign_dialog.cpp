@@ -52,35 +52,35 @@ QString charText(int c) {
     return QString(QChar(static_cast<char16_t>(c)));
 }
 
-CharTableBox::CharTableBox(CharAssignDialog* form) : QWidget(form), form_(form) {
-    setObjectName("PaintBox1");
+CharTableBox::CharTableBox(CharAssignDialog* dialog) : QWidget(dialog), dialog_(dialog) {
+    setObjectName("charTable");
     setFixedSize(293, 320);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void CharTableBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    form_->PaintBox1Paint(painter, event->rect());
+    dialog_->paintTable(painter, event->rect());
 }
 
 void CharTableBox::mousePressEvent(QMouseEvent* event) {
     const int y = event->position().toPoint().y();
-    form_->guardedhandler([&] { form_->PaintBox1MouseDown(y); });
+    dialog_->runGuarded([&] { dialog_->selectRowAt(y); });
 }
 
 void CharTableBox::wheelEvent(QWheelEvent* event) {
     // The wheel scrolls the table as its scroll bar would.
-    if (auto* bar = form_->findChild<QScrollBar*>("ScrollBar1"))
-        QApplication::sendEvent(bar, event);
+    QApplication::sendEvent(dialog_->tableScroll_, event);
 }
 
-CharAssignDialog::CharAssignDialog(Dialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
-    setObjectName("Form4");
+CharAssignDialog::CharAssignDialog(Dialogs& dialogs, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs) {
+    setObjectName("charAssignDialog");
     setWindowTitle("Char assignment table");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
     setFixedSize(634, 387);
-    chartable = emptychartable();
+    charTable_ = emptychartable();
 
     auto* charset = new QGroupBox("Charset", this);
     charset->setGeometry(4, 0, 325, 383);
@@ -89,37 +89,35 @@ CharAssignDialog::CharAssignDialog(Dialogs& dialogs, QWidget* parent) : QDialog(
         auto* label = new QLabel(caption, charset);
         label->move(8 + x, 20);
     }
-    PaintBox1 = new CharTableBox(this);
-    PaintBox1->setParent(charset);
-    PaintBox1->move(8, 42);
-    ScrollBar1 = new QScrollBar(Qt::Vertical, charset);
-    ScrollBar1->setObjectName("ScrollBar1");
-    ScrollBar1->setGeometry(301, 42, 17, 320);
-    ScrollBar1->setRange(0, 7872);
-    ScrollBar1->setSingleStep(32);
-    ScrollBar1->setPageStep(256);
-    ScrollBar1->setValue(2048);
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { PaintBox1->update(); });
+    table_ = new CharTableBox(this);
+    table_->setParent(charset);
+    table_->move(8, 42);
+    tableScroll_ = new QScrollBar(Qt::Vertical, charset);
+    tableScroll_->setObjectName("charTableScroll");
+    tableScroll_->setGeometry(301, 42, 17, 320);
+    tableScroll_->setRange(0, 7872);
+    tableScroll_->setSingleStep(32);
+    tableScroll_->setPageStep(256);
+    tableScroll_->setValue(2048);
+    connect(tableScroll_, &QScrollBar::valueChanged, this, [this] { table_->update(); });
 
     auto* tilesGroup = new QGroupBox("Tiles", this);
     tilesGroup->setGeometry(333, 0, 297, 246);
-    Frame11 = new TileView(tilesGroup);
-    Frame11->setObjectName("Frame11");
-    Frame11->setGeometry(8, 18, 281, 220);
-    connect(Frame11, &TileView::paintBoxMouseDown, this, [this](int x, int y, Qt::MouseButton) {
-        guardedhandler([&] { Frame11PaintBox1MouseDown(x, y); });
-    });
-    connect(Frame11, &TileView::paintBoxMouseMove, this, [this](int x, int y, Qt::MouseButtons) {
-        guardedhandler([&] { Frame11PaintBox1MouseMove(x, y); });
-    });
+    tileView_ = new TileView(tilesGroup);
+    tileView_->setObjectName("tileView");
+    tileView_->setGeometry(8, 18, 281, 220);
+    connect(tileView_, &TileView::paintBoxMouseDown, this,
+            [this](int x, int y, Qt::MouseButton) { runGuarded([&] { assignTileAt(x, y); }); });
+    connect(tileView_, &TileView::paintBoxMouseMove, this,
+            [this](int x, int y, Qt::MouseButtons) { runGuarded([&] { showTileCursor(x, y); }); });
 
     auto* view = new QGroupBox("View", this);
     view->setGeometry(333, 248, 297, 44);
-    CheckBox2 = new QCheckBox("Scale Tiles", view);
-    CheckBox2->setGeometry(10, 18, 200, 20);
-    CheckBox2->setChecked(true);
-    connect(CheckBox2, &QCheckBox::clicked, this,
-            [this] { guardedhandler([this] { CheckBox2Click(); }); });
+    scaleTilesBox_ = new QCheckBox("Scale Tiles", view);
+    scaleTilesBox_->setObjectName("scaleTiles");
+    scaleTilesBox_->setGeometry(10, 18, 200, 20);
+    scaleTilesBox_->setChecked(true);
+    connect(scaleTilesBox_, &QCheckBox::clicked, this, [this] { table_->update(); });
 
     auto* instructions = new QGroupBox("Instructions", this);
     instructions->setGeometry(333, 294, 297, 56);
@@ -136,66 +134,71 @@ CharAssignDialog::CharAssignDialog(Dialogs& dialogs, QWidget* parent) : QDialog(
     }
 
     connect(button(this, "<Empty>", QRect(333, 356, 95, 25)), &QPushButton::clicked, this,
-            [this] { guardedhandler([this] { Button1Click(); }); });
+            [this] { runGuarded([this] { emptySelectedChar(); }); });
     connect(button(this, "OK", QRect(434, 356, 95, 25)), &QPushButton::clicked, this,
-            [this] { guardedhandler([this] { Button2Click(); }); });
+            [this] { runGuarded([this] { acceptTable(); }); });
     connect(button(this, "Cancel", QRect(535, 356, 95, 25)), &QPushButton::clicked, this,
             [this] { reject(); });
 }
 
-void CharAssignDialog::guardedhandler(const std::function<void()>& handler) {
+void CharAssignDialog::runGuarded(const std::function<void()>& handler) {
     guarded(dialogs_, this, handler);
 }
 
-int CharAssignDialog::scrollposition() const {
-    return ScrollBar1->value();
+int CharAssignDialog::scrollPosition() const {
+    return tableScroll_->value();
 }
-bool CharAssignDialog::scaletiles() const {
-    return CheckBox2->isChecked();
+bool CharAssignDialog::scaleTiles() const {
+    return scaleTilesBox_->isChecked();
 }
 
-void CharAssignDialog::openTiles(const Picture& picture, uint16_t tilecols, uint16_t tilerows, int32_t zoomx,
-                       int32_t zoomy) {
-    Frame11->picture = picture;
-    Frame11->tilecols = std::max<uint16_t>(tilecols, 1);
-    Frame11->tilerows = std::max<uint16_t>(tilerows, 1);
-    Frame11->zoomx = zoomx;
-    Frame11->zoomy = zoomy;
-    Frame11->loaded = 1;
-    Frame11->layout();
-    tiles_ = io::imageFromPicture(Frame11->picture);
-    PaintBox1->update();
+void CharAssignDialog::setCharTable(const CharTable& table) {
+    charTable_ = table;
+    table_->update();
+}
+
+void CharAssignDialog::openTiles(const Picture& picture, uint16_t tilecols, uint16_t tilerows,
+                                 int32_t zoomx, int32_t zoomy) {
+    tileView_->picture = picture;
+    tileView_->tilecols = std::max<uint16_t>(tilecols, 1);
+    tileView_->tilerows = std::max<uint16_t>(tilerows, 1);
+    tileView_->zoomx = zoomx;
+    tileView_->zoomy = zoomy;
+    tileView_->loaded = 1;
+    tileView_->layout();
+    tileImage_ = io::imageFromPicture(tileView_->picture);
+    table_->update();
 }
 
 void CharAssignDialog::closeTiles() {
-    Frame11->loaded = 0;
-    Frame11->picture = Picture();
-    Frame11->layout();
-    Frame11->PaintBox1->unsetCursor();
-    tiles_ = QImage();
+    tileView_->loaded = 0;
+    tileView_->picture = Picture();
+    tileView_->layout();
+    tileView_->PaintBox1->unsetCursor();
+    tileImage_ = QImage();
 }
 
-void CharAssignDialog::paintrow(QPainter& painter, int c, int y) {
-    const bool selected = c == selectedchar;
+void CharAssignDialog::paintRow(QPainter& painter, int c, int y) {
+    const bool selected = c == selectedChar_;
     const bool odd = c % 2 != 0;
     const QColor back = selected ? (odd ? QColor(0, 0, 128) : QColor(0, 0, 160))
                                  : (odd ? QColor(24, 24, 24) : QColor(0, 0, 0));
-    painter.fillRect(QRect(0, y, PaintBox1->width(), kRowHeight), back);
+    painter.fillRect(QRect(0, y, table_->width(), kRowHeight), back);
 
     auto text = [&](int x, const QColor& color, const QString& s) {
         painter.setPen(color);
-        painter.drawText(QRect(x, y + 6, PaintBox1->width() - x, kRowHeight - 6),
+        painter.drawText(QRect(x, y + 6, table_->width() - x, kRowHeight - 6),
                          Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, s);
     };
     text(16, QColor(0, 192, 0), QString("$%1").arg(c, 2, 16, QChar('0')).toUpper());
     text(89, kLight, charText(c));
 
-    const int cols = Frame11->tilecols, rows = Frame11->tilerows;
-    const int tw = cols > 0 ? Frame11->picture.width / cols : 0;
-    const int th = rows > 0 ? Frame11->picture.height / rows : 0;
-    const int32_t t = chartable[c];
+    const int cols = tileView_->tilecols, rows = tileView_->tilerows;
+    const int tw = cols > 0 ? tileView_->picture.width / cols : 0;
+    const int th = rows > 0 ? tileView_->picture.height / rows : 0;
+    const int32_t t = charTable_[c];
     int w = kTileBox, h = kTileBox;
-    if (t != kNoTile && !scaletiles()) {
+    if (t != kNoTile && !scaleTiles()) {
         w = std::min(tw, kTileBox);
         h = std::min(th, kTileBox);
     }
@@ -214,42 +217,38 @@ void CharAssignDialog::paintrow(QPainter& painter, int c, int y) {
     }
     const int col = cols > 0 ? t % cols : 0;
     const int row = cols > 0 ? t / cols : 0;
-    if (t >= 0 && row < rows && !tiles_.isNull() && tw > 0 && th > 0)
-        painter.drawImage(QRect(left, top, w, h), tiles_, QRect(col * tw, row * th, tw, th));
+    if (t >= 0 && row < rows && !tileImage_.isNull() && tw > 0 && th > 0)
+        painter.drawImage(QRect(left, top, w, h), tileImage_, QRect(col * tw, row * th, tw, th));
     text(180, kLight, QString("<#%1>").arg(t));
 }
 
-void CharAssignDialog::PaintBox1Paint(QPainter& painter, const QRect& area) {
+void CharAssignDialog::paintTable(QPainter& painter, const QRect& area) {
     QFont font("Courier");
     font.setStyleHint(QFont::TypeWriter);
     font.setBold(true);
     font.setPixelSize(20);
     painter.setFont(font);
     painter.fillRect(area, Qt::black);
-    const int scroll = scrollposition();
+    const int scroll = scrollPosition();
     for (int c = 0; c < 256; ++c) {
         const int y = kRowHeight * c - scroll;
         if (y + kRowHeight <= area.top() || y > area.bottom()) continue;
-        paintrow(painter, c, y);
+        paintRow(painter, c, y);
     }
 }
 
-void CharAssignDialog::PaintBox1MouseDown(int y) {
-    selectedchar = std::clamp((y + scrollposition()) / kRowHeight, 0, 255);
-    PaintBox1->update();
+void CharAssignDialog::selectRowAt(int y) {
+    selectedChar_ = std::clamp((y + scrollPosition()) / kRowHeight, 0, 255);
+    table_->update();
 }
 
-void CharAssignDialog::CheckBox2Click() {
-    PaintBox1->update();
+void CharAssignDialog::emptySelectedChar() {
+    charTable_[selectedChar_] = kNoTile;
+    table_->update();
 }
 
-void CharAssignDialog::Button1Click() {
-    chartable[selectedchar] = kNoTile;
-    PaintBox1->update();
-}
-
-void CharAssignDialog::Button2Click() {
-    Result<FontLink> font = fontfromchartable(chartable);
+void CharAssignDialog::acceptTable() {
+    Result<FontLink> font = fontfromchartable(charTable_);
     if (!font) {
         dialogs_.warn(this, QString::fromUtf8(font.message.c_str()));
         return;
@@ -258,32 +257,32 @@ void CharAssignDialog::Button2Click() {
     accept();
 }
 
-void CharAssignDialog::Frame11PaintBox1MouseDown(int x, int y) {
-    const int t = Frame11->tilexy(x, y, true);
+void CharAssignDialog::assignTileAt(int x, int y) {
+    const int t = tileView_->tilexy(x, y, true);
     if (t == -1) return;
-    chartable[selectedchar] = t;
-    PaintBox1->update();
+    charTable_[selectedChar_] = t;
+    table_->update();
 }
 
-void CharAssignDialog::Frame11PaintBox1MouseMove(int x, int y) {
-    if (Frame11->tilexy(x, y, true) != -1)
-        Frame11->PaintBox1->setCursor(Qt::PointingHandCursor);
+void CharAssignDialog::showTileCursor(int x, int y) {
+    if (tileView_->tilexy(x, y, true) != -1)
+        tileView_->PaintBox1->setCursor(Qt::PointingHandCursor);
     else
-        Frame11->PaintBox1->unsetCursor();
+        tileView_->PaintBox1->unsetCursor();
 }
 
-bool editAssignTable(CharAssignDialog& form, ConverterState& state, Dialogs& dialogs,
+bool editAssignTable(CharAssignDialog& dialog, ConverterState& state, Dialogs& dialogs,
                      const TileView& destination, const TileView& source) {
     if (!destination.loaded) {
         dialogs.warn(destination.window(), "No tiles loaded!");
         return false;
     }
-    form.openTiles(destination.picture, source.tilecols, source.tilerows, source.zoomx,
-                   source.zoomy);
-    form.chartable = chartablefromfont(state.font);
-    const bool accepted = dialogs.runModal(&form) == QDialog::Accepted;
-    if (accepted) state.font = form.font();
-    form.closeTiles();
+    dialog.openTiles(destination.picture, source.tilecols, source.tilerows, source.zoomx,
+                     source.zoomy);
+    dialog.setCharTable(chartablefromfont(state.font));
+    const bool accepted = dialogs.runModal(&dialog) == QDialog::Accepted;
+    if (accepted) state.font = dialog.font();
+    dialog.closeTiles();
     return accepted;
 }
 

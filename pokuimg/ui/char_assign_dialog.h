@@ -26,7 +26,7 @@ class TileView;
 class CharTableBox : public QWidget {
     Q_OBJECT
   public:
-    explicit CharTableBox(CharAssignDialog* form);
+    explicit CharTableBox(CharAssignDialog* dialog);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,7 +34,7 @@ class CharTableBox : public QWidget {
     void wheelEvent(QWheelEvent* event) override;
 
   private:
-    CharAssignDialog* form_;
+    CharAssignDialog* dialog_;
 };
 
 // The text of the char column for code c (Windows-1252); empty for control codes.
@@ -52,45 +52,48 @@ class CharAssignDialog : public QDialog {
                    int32_t zoomy);
     void closeTiles();
 
-    CharTable chartable{};
-    int32_t selectedchar = 64;
+    // The tile of each character code while the window is open (kNoTile: none).
+    const CharTable& charTable() const { return charTable_; }
+    void setCharTable(const CharTable& table);
+    // The selected code (row); kept from one opening to the next.
+    int selectedChar() const { return selectedChar_; }
     // The font link data "OK" accepted.
     const FontLink& font() const { return font_; }
 
-    int scrollposition() const;
-    bool scaletiles() const;
-    TileView& tileView() { return *Frame11; }
-
-    // Handlers.
-    void PaintBox1Paint(QPainter& painter, const QRect& area);
-    void PaintBox1MouseDown(int y);
-    void CheckBox2Click();
-    void Button1Click(); // "<Empty>"
-    void Button2Click(); // "OK": refused while the table cannot be stored
-    void Frame11PaintBox1MouseDown(int x, int y);
-    void Frame11PaintBox1MouseMove(int x, int y);
-
-    // Runs a handler; a failure is reported instead of leaving the event.
-    void guardedhandler(const std::function<void()>& handler);
+    int scrollPosition() const;
+    bool scaleTiles() const;
+    TileView& tileView() { return *tileView_; }
 
   private:
-    void paintrow(QPainter& painter, int c, int y);
+    friend class CharTableBox;
+
+    void paintTable(QPainter& painter, const QRect& area);
+    void paintRow(QPainter& painter, int c, int y);
+    void selectRowAt(int y);
+    void emptySelectedChar(); // "<Empty>"
+    void acceptTable();       // "OK": refused while the table cannot be stored
+    void assignTileAt(int x, int y);
+    void showTileCursor(int x, int y);
+    // Runs a handler; a failure is reported instead of leaving the event.
+    void runGuarded(const std::function<void()>& handler);
 
     Dialogs& dialogs_;
+    CharTable charTable_{};
+    int32_t selectedChar_ = 64;
     FontLink font_;
-    QImage tiles_; // display copy of the tile view's picture while the window is open
+    QImage tileImage_; // display copy of the tile view's picture while the window is open
 
-    CharTableBox* PaintBox1;
-    QScrollBar* ScrollBar1;
-    QCheckBox* CheckBox2; // "Scale Tiles"
-    TileView* Frame11;
+    CharTableBox* table_;
+    QScrollBar* tableScroll_;
+    QCheckBox* scaleTilesBox_;
+    TileView* tileView_;
 };
 
 // The main window's "Edit Assign Table" of the "Font" group: without a destination picture
 // "No tiles loaded!"; otherwise the window shows the destination picture with the source view's
 // grid and zoom and the table built from the font link data, modally. After "OK" the font link
 // data is replaced by the table's; otherwise it stays. True when it was replaced.
-bool editAssignTable(CharAssignDialog& form, ConverterState& state, Dialogs& dialogs,
+bool editAssignTable(CharAssignDialog& dialog, ConverterState& state, Dialogs& dialogs,
                      const TileView& destination, const TileView& source);
 
 } // namespace poku::ui

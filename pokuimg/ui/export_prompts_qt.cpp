@@ -26,7 +26,7 @@ QtExportPrompts::QtExportPrompts(QWidget* owner, Dialogs& dialogs, WarningDialog
     : owner_(owner), dialogs_(dialogs), warnings_(warnings) {}
 
 bool QtExportPrompts::confirmWarnings(const WarningList& list) {
-    warnings_.setwarnings(list);
+    warnings_.setWarnings(list);
     return dialogs_.runModal(&warnings_) == QDialog::Accepted;
 }
 
@@ -39,7 +39,7 @@ std::optional<std::string> QtExportPrompts::saveName(const std::string& filter) 
 bool QtExportPrompts::confirmOverwrite(const WarningList& list) {
     WarningList shown = list;
     shown.caption.clear(); // the overwrite question shows under an empty caption
-    warnings_.setwarnings(shown);
+    warnings_.setWarnings(shown);
     return dialogs_.runModal(&warnings_) == QDialog::Accepted;
 }
 

@@ -69,8 +69,8 @@ QButtonGroup* radioGroup(QWidget* parent, const char* caption, const QRect& geom
 
 } // namespace
 
-void paintgammaplot(QPainter& painter, const GammaCurve& curve, int griddiv) {
-    const int cell = griddiv > 0 ? 256 / griddiv : 256;
+void paintGammaPlot(QPainter& painter, const GammaCurve& curve, int divisions) {
+    const int cell = divisions > 0 ? 256 / divisions : 256;
     int previous = 0;
     for (int x = 0; x < 256; ++x) {
         painter.setPen(x % cell == 0 ? kDarkGreen : QColor(Qt::black));
@@ -88,18 +88,19 @@ void paintgammaplot(QPainter& painter, const GammaCurve& curve, int griddiv) {
     }
 }
 
-void pnt(QPainter& painter, const std::array<uint16_t, 256>& T) {
+void paintTablePreview(QPainter& painter, const std::array<uint16_t, 256>& table) {
     for (int x = 0; x < 256; ++x) {
         painter.setPen(QColor(x, x, x));
         painter.drawLine(x, 0, x, 30);
-        const QColor mapped =
-            T[x] == kGammaUnknown ? kOrange : QColor(T[x] & 0xFF, T[x] & 0xFF, T[x] & 0xFF);
+        const QColor mapped = table[x] == kGammaUnknown
+                                  ? kOrange
+                                  : QColor(table[x] & 0xFF, table[x] & 0xFF, table[x] & 0xFF);
         painter.setPen(mapped);
         painter.drawLine(x, 31, x, 62);
     }
 }
 
-QImage axispicture(bool vertical, const QString& caption) {
+QImage axisPicture(bool vertical, const QString& caption) {
     QImage image(vertical ? 16 : 256, vertical ? 256 : 16, QImage::Format_RGB32);
     for (int i = 0; i < 256; ++i) {
         const int grey = vertical ? 255 - i : i;
@@ -123,29 +124,29 @@ QImage axispicture(bool vertical, const QString& caption) {
     return image;
 }
 
-GammaPlot::GammaPlot(GammaDialog* form) : QWidget(form), form_(form) {
-    setObjectName("PaintBox1");
+GammaPlot::GammaPlot(GammaDialog* dialog) : QWidget(dialog), dialog_(dialog) {
+    setObjectName("curvePlot");
     setFixedSize(256, 256);
 }
 
 void GammaPlot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintgammaplot(painter, form_->gamma().curve, form_->griddiv());
+    paintGammaPlot(painter, dialog_->gamma().curve, dialog_->gridDivisions());
 }
 
 void GammaPlot::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     const Qt::MouseButton button = event->button();
-    form_->guardedhandler([&] { form_->PaintBox1MouseDown(button, p.x(), p.y()); });
+    dialog_->runGuarded([&] { dialog_->plotPressed(button, p.x(), p.y()); });
 }
 
 void GammaPlot::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    form_->guardedhandler([&] { form_->PaintBox1MouseMove(p.x(), p.y()); });
+    dialog_->runGuarded([&] { dialog_->plotMoved(p.x(), p.y()); });
 }
 
 void GammaPlot::mouseReleaseEvent(QMouseEvent* event) {
-    form_->PaintBox1MouseUp(event->button());
+    dialog_->plotReleased(event->button());
 }
 
 GammaPreview::GammaPreview(const std::array<uint16_t, 256>& table, QWidget* parent)
@@ -155,12 +156,12 @@ GammaPreview::GammaPreview(const std::array<uint16_t, 256>& table, QWidget* pare
 
 void GammaPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    pnt(painter, table_);
+    paintTablePreview(painter, table_);
 }
 
 GammaDialog::GammaDialog(ConverterState& state, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), state_(state), dialogs_(dialogs) {
-    setObjectName("Form2");
+    setObjectName("gammaDialog");
     setWindowTitle("Gamma Correction");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
@@ -168,37 +169,37 @@ GammaDialog::GammaDialog(ConverterState& state, Dialogs& dialogs, QWidget* paren
 
     auto* curveGroup = new QGroupBox("Gamma Curve", this);
     curveGroup->setGeometry(4, 0, 288, 295);
-    Image1 = new QLabel(curveGroup);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(6, 17, 16, 256);
+    verticalAxis_ = new QLabel(curveGroup);
+    verticalAxis_->setObjectName("verticalAxis");
+    verticalAxis_->setGeometry(6, 17, 16, 256);
     auto* plotPanel = new QFrame(curveGroup);
     plotPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
     plotPanel->setGeometry(24, 16, 258, 258);
-    PaintBox1 = new GammaPlot(this);
-    PaintBox1->setParent(plotPanel);
-    PaintBox1->move(1, 1);
-    Image2 = new QLabel(curveGroup);
-    Image2->setObjectName("Image2");
-    Image2->setGeometry(25, 276, 256, 16);
+    plot_ = new GammaPlot(this);
+    plot_->setParent(plotPanel);
+    plot_->move(1, 1);
+    horizontalAxis_ = new QLabel(curveGroup);
+    horizontalAxis_->setObjectName("horizontalAxis");
+    horizontalAxis_->setGeometry(25, 276, 256, 16);
 
     struct Command {
         const char* caption;
         std::function<void()> action;
     };
     const Command column[] = {
-        {"|<-->|", [this] { Button1Click(); }},
-        {"->| |<-", [this] { Button2Click(); }},
-        {"Linear", [this] { preset(GammaPreset::Linear); }},
-        {"Flat", [this] { preset(GammaPreset::Flat); }},
-        {"Trigger", [this] { preset(GammaPreset::Trigger); }},
-        {"Root", [this] { preset(GammaPreset::Root); }},
-        {"Square", [this] { preset(GammaPreset::Square); }},
-        {"Half Cos", [this] { preset(GammaPreset::HalfCos); }},
-        {"Cos", [this] { preset(GammaPreset::Cos); }},
-        {"Sin", [this] { preset(GammaPreset::Sin); }},
-        {"Half Sin", [this] { preset(GammaPreset::HalfSin); }},
-        {"Gamma ++", [this] { Button12Click(); }},
-        {"Gamma - -", [this] { Button13Click(); }},
+        {"|<-->|", [this] { coarserGrid(); }},
+        {"->| |<-", [this] { finerGrid(); }},
+        {"Linear", [this] { applyCurvePreset(GammaPreset::Linear); }},
+        {"Flat", [this] { applyCurvePreset(GammaPreset::Flat); }},
+        {"Trigger", [this] { applyCurvePreset(GammaPreset::Trigger); }},
+        {"Root", [this] { applyCurvePreset(GammaPreset::Root); }},
+        {"Square", [this] { applyCurvePreset(GammaPreset::Square); }},
+        {"Half Cos", [this] { applyCurvePreset(GammaPreset::HalfCos); }},
+        {"Cos", [this] { applyCurvePreset(GammaPreset::Cos); }},
+        {"Sin", [this] { applyCurvePreset(GammaPreset::Sin); }},
+        {"Half Sin", [this] { applyCurvePreset(GammaPreset::HalfSin); }},
+        {"Gamma ++", [this] { increaseGamma(); }},
+        {"Gamma - -", [this] { decreaseGamma(); }},
     };
     int y = 6;
     for (const Command& c : column) {
@@ -210,117 +211,119 @@ GammaDialog::GammaDialog(ConverterState& state, Dialogs& dialogs, QWidget* paren
     toCalc->setGeometry(384, 0, 357, 84);
     viewPanel(toCalc, "PC View", QRect(8, 17, 84, 31));
     viewPanel(toCalc, "Calc View", QRect(8, 48, 84, 31));
-    PaintBox2 = new GammaPreview(state_.gamma.pctocalc, toCalc);
-    PaintBox2->setObjectName("PaintBox2");
-    PaintBox2->move(96, 17);
+    pcToCalcPreview_ = new GammaPreview(state_.gamma.pctocalc, toCalc);
+    pcToCalcPreview_->setObjectName("pcToCalcPreview");
+    pcToCalcPreview_->move(96, 17);
 
     auto* toPc = new QGroupBox("Gamma: Calc --> PC", this);
     toPc->setGeometry(384, 86, 357, 84);
     viewPanel(toPc, "Calc View", QRect(8, 17, 84, 31));
     viewPanel(toPc, "PC View", QRect(8, 48, 84, 31));
-    PaintBox3 = new GammaPreview(state_.gamma.calctopc, toPc);
-    PaintBox3->setObjectName("PaintBox3");
-    PaintBox3->move(96, 17);
+    calcToPcPreview_ = new GammaPreview(state_.gamma.calctopc, toPc);
+    calcToPcPreview_->setObjectName("calcToPcPreview");
+    calcToPcPreview_->move(96, 17);
 
-    button(this, dialogs_, "Flip X", QRect(384, 174, 80, 23), [this] { Button14Click(); });
-    button(this, dialogs_, "Flip Y", QRect(470, 174, 80, 23), [this] { Button15Click(); });
-    button(this, dialogs_, "PC <--> Calc", QRect(556, 174, 100, 23), [this] { Button16Click(); });
+    button(this, dialogs_, "Flip X", QRect(384, 174, 80, 23), [this] { flipCurveX(); });
+    button(this, dialogs_, "Flip Y", QRect(470, 174, 80, 23), [this] { flipCurveY(); });
+    button(this, dialogs_, "PC <--> Calc", QRect(556, 174, 100, 23), [this] { swapDirection(); });
 
     auto* appliance = new QGroupBox("Gamma Appliance", this);
     appliance->setGeometry(384, 200, 257, 95);
-    CheckBox1 = new QCheckBox("Use gamma correction", appliance);
-    CheckBox1->setGeometry(8, 18, 240, 20);
-    connect(CheckBox1, &QCheckBox::clicked, this,
-            [this] { guarded(dialogs_, this, [this] { Button17Click(); }); });
-    RadioGroup1 = radioGroup(appliance, "Generate", QRect(8, 40, 115, 50), "PC", "Calc", 1);
-    RadioGroup2 = radioGroup(appliance, "from", QRect(130, 40, 120, 50), "PC view", "Calc view", 1);
+    useGammaBox_ = new QCheckBox("Use gamma correction", appliance);
+    useGammaBox_->setObjectName("useGammaCorrection");
+    useGammaBox_->setGeometry(8, 18, 240, 20);
+    connect(useGammaBox_, &QCheckBox::clicked, this,
+            [this] { guarded(dialogs_, this, [this] { refreshTables(); }); });
+    generateGroup_ = radioGroup(appliance, "Generate", QRect(8, 40, 115, 50), "PC", "Calc", 1);
+    fromGroup_ = radioGroup(appliance, "from", QRect(130, 40, 120, 50), "PC view", "Calc view", 1);
 
-    button(this, dialogs_, "Save Gamma", QRect(648, 204, 93, 21), [this] { Button18Click(); });
-    button(this, dialogs_, "Load Gamma", QRect(648, 227, 93, 21), [this] { Button19Click(); });
+    button(this, dialogs_, "Save Gamma", QRect(648, 204, 93, 21), [this] { saveCurve(); });
+    button(this, dialogs_, "Load Gamma", QRect(648, 227, 93, 21), [this] { loadCurve(); });
     button(this, dialogs_, "OK", QRect(648, 250, 93, 21), [this] { accept(); });
     button(this, dialogs_, "Cancel", QRect(648, 273, 93, 21), [this] { reject(); });
 
     applypreset(state_.gamma, GammaPreset::Cos);
-    setaxispictures();
+    setAxisPictures();
 }
 
-bool GammaDialog::usegamma() const {
-    return CheckBox1->isChecked();
+bool GammaDialog::useGammaCorrection() const {
+    return useGammaBox_->isChecked();
 }
-bool GammaDialog::generatecalc() const {
-    return RadioGroup1->checkedId() == 1;
+bool GammaDialog::generatesCalc() const {
+    return generateGroup_->checkedId() == 1;
 }
-bool GammaDialog::fromcalcview() const {
-    return RadioGroup2->checkedId() == 1;
+bool GammaDialog::fromCalcView() const {
+    return fromGroup_->checkedId() == 1;
 }
 
-void GammaDialog::Button17Click() {
+void GammaDialog::refreshTables() {
     updategamma(state_.gamma);
-    PaintBox2->update();
-    PaintBox3->update();
+    pcToCalcPreview_->update();
+    calcToPcPreview_->update();
 }
 
-void GammaDialog::repaintcurve() {
-    PaintBox1->update();
-    PaintBox2->update();
-    PaintBox3->update();
+void GammaDialog::repaintCurve() {
+    plot_->update();
+    pcToCalcPreview_->update();
+    calcToPcPreview_->update();
 }
 
-void GammaDialog::setaxispictures() {
+void GammaDialog::setAxisPictures() {
     const bool pcx = state_.gamma.curvedir != 0;
-    Image1->setPixmap(QPixmap::fromImage(axispicture(true, pcx ? kCalcScreen : kPcScreen)));
-    Image2->setPixmap(QPixmap::fromImage(axispicture(false, pcx ? kPcScreen : kCalcScreen)));
+    verticalAxis_->setPixmap(QPixmap::fromImage(axisPicture(true, pcx ? kCalcScreen : kPcScreen)));
+    horizontalAxis_->setPixmap(
+        QPixmap::fromImage(axisPicture(false, pcx ? kPcScreen : kCalcScreen)));
 }
 
-void GammaDialog::Button1Click() {
-    if (griddiv_ > 2) griddiv_ /= 2;
-    PaintBox1->update();
+void GammaDialog::coarserGrid() {
+    if (gridDivisions_ > 2) gridDivisions_ /= 2;
+    plot_->update();
 }
 
-void GammaDialog::Button2Click() {
-    if (griddiv_ < 64) griddiv_ *= 2;
-    PaintBox1->update();
+void GammaDialog::finerGrid() {
+    if (gridDivisions_ < 64) gridDivisions_ *= 2;
+    plot_->update();
 }
 
-void GammaDialog::preset(GammaPreset p) {
+void GammaDialog::applyCurvePreset(GammaPreset p) {
     applypreset(state_.gamma, p);
-    repaintcurve();
+    repaintCurve();
 }
 
-void GammaDialog::Button12Click() {
+void GammaDialog::increaseGamma() {
     gammaplusplus(state_.gamma);
-    repaintcurve();
+    repaintCurve();
 }
 
-void GammaDialog::Button13Click() {
+void GammaDialog::decreaseGamma() {
     gammaminusminus(state_.gamma);
-    repaintcurve();
+    repaintCurve();
 }
 
-void GammaDialog::Button14Click() {
+void GammaDialog::flipCurveX() {
     flipx(state_.gamma);
-    repaintcurve();
+    repaintCurve();
 }
 
-void GammaDialog::Button15Click() {
+void GammaDialog::flipCurveY() {
     flipy(state_.gamma);
-    repaintcurve();
+    repaintCurve();
 }
 
-void GammaDialog::Button16Click() {
+void GammaDialog::swapDirection() {
     swapdirection(state_.gamma);
-    setaxispictures();
-    repaintcurve();
+    setAxisPictures();
+    repaintCurve();
 }
 
-void GammaDialog::Button18Click() {
+void GammaDialog::saveCurve() {
     const QString path = dialogs_.saveFile(this, "Save Gamma", "Gamma Curves (*.gmc)");
     if (path.isEmpty()) return;
     Status saved = writeGmc(path.toStdString(), state_.gamma.curve);
     if (!saved) dialogs_.warn(this, QString::fromStdString(saved.message));
 }
 
-void GammaDialog::Button19Click() {
+void GammaDialog::loadCurve() {
     const QString path = dialogs_.openFile(this, "Load Gamma", "Gamma Curve (*.gmc)");
     if (path.isEmpty()) return;
     Status loaded = loadGmc(path.toStdString(), state_.gamma);
@@ -328,39 +331,39 @@ void GammaDialog::Button19Click() {
         dialogs_.warn(this, QString::fromStdString(loaded.message));
         return;
     }
-    repaintcurve();
+    repaintCurve();
 }
 
-void GammaDialog::PaintBox1MouseDown(Qt::MouseButton button, int X, int Y) {
+void GammaDialog::plotPressed(Qt::MouseButton button, int x, int y) {
     if (button != Qt::LeftButton) return;
     drawing_ = true;
-    PaintBox1MouseMove(X, Y);
+    plotMoved(x, y);
 }
 
-void GammaDialog::PaintBox1MouseMove(int X, int Y) {
+void GammaDialog::plotMoved(int x, int y) {
     if (!drawing_) return;
-    drawcurve(state_.gamma, griddiv_, X, Y);
-    repaintcurve();
+    drawcurve(state_.gamma, gridDivisions_, x, y);
+    repaintCurve();
 }
 
-void GammaDialog::PaintBox1MouseUp(Qt::MouseButton button) {
+void GammaDialog::plotReleased(Qt::MouseButton button) {
     if (button == Qt::LeftButton) drawing_ = false;
 }
 
 void GammaDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Button17Click();
+    refreshTables();
 }
 
-void GammaDialog::guardedhandler(const std::function<void()>& handler) {
+void GammaDialog::runGuarded(const std::function<void()>& handler) {
     guarded(dialogs_, this, handler);
 }
 
-bool editGamma(GammaDialog& form, ConverterState& state, Dialogs& dialogs) {
+bool editGamma(GammaDialog& dialog, ConverterState& state, Dialogs& dialogs) {
     const GammaTable kept = state.gamma;
-    if (dialogs.runModal(&form) == QDialog::Accepted) {
-        state.settings.gammagen = form.generatecalc() && form.usegamma();
-        state.settings.gammaview = form.fromcalcview() && form.usegamma();
+    if (dialogs.runModal(&dialog) == QDialog::Accepted) {
+        state.settings.gammagen = dialog.generatesCalc() && dialog.useGammaCorrection();
+        state.settings.gammaview = dialog.fromCalcView() && dialog.useGammaCorrection();
         return true;
     }
     state.gamma.curve = kept.curve;

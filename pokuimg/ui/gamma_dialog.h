@@ -27,7 +27,7 @@ class GammaDialog;
 class GammaPlot : public QWidget {
     Q_OBJECT
   public:
-    explicit GammaPlot(GammaDialog* form);
+    explicit GammaPlot(GammaDialog* dialog);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,7 +36,7 @@ class GammaPlot : public QWidget {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    GammaDialog* form_;
+    GammaDialog* dialog_;
 };
 
 // A 256 x 62 preview of one look-up table: the input ramp above, the mapped ramp below.
@@ -52,13 +52,13 @@ class GammaPreview : public QWidget {
     const std::array<uint16_t, 256>& table_;
 };
 
-// The plot of `curve` over a grid of `griddiv` divisions (values are shown clamped).
-void paintgammaplot(QPainter& painter, const GammaCurve& curve, int griddiv);
-// `pnt`: the preview of table T; entries still unknown (0xFFFF) show orange.
-void pnt(QPainter& painter, const std::array<uint16_t, 256>& T);
+// The plot of `curve` over a grid of `divisions` divisions (values are shown clamped).
+void paintGammaPlot(QPainter& painter, const GammaCurve& curve, int divisions);
+// The preview of `table`; entries still unknown (0xFFFF) show orange.
+void paintTablePreview(QPainter& painter, const std::array<uint16_t, 256>& table);
 // The axis pictures: a grey ramp (vertical: white at the top; horizontal: black at the left)
 // carrying a caption.
-QImage axispicture(bool vertical, const QString& caption);
+QImage axisPicture(bool vertical, const QString& caption);
 
 // GammaDialog: the "Gamma Correction" window.
 class GammaDialog : public QDialog {
@@ -67,59 +67,59 @@ class GammaDialog : public QDialog {
     GammaDialog(ConverterState& state, Dialogs& dialogs, QWidget* parent = nullptr);
 
     GammaTable& gamma() { return state_.gamma; }
-    int griddiv() const { return griddiv_; }
-    bool drawing() const { return drawing_; }
-    bool usegamma() const;     // "Use gamma correction"
-    bool generatecalc() const; // "Generate" is "Calc"
-    bool fromcalcview() const; // "from" is "Calc view"
-
-    // Clamp the curve, derive both tables, repaint the previews (tied to no control).
-    void Button17Click();
-
-    void Button1Click(); // "|<-->|": halve the grid divisions
-    void Button2Click(); // "->| |<-": double them
-    void preset(GammaPreset p);
-    void Button12Click(); // "Gamma ++"
-    void Button13Click(); // "Gamma - -"
-    void Button14Click(); // "Flip X"
-    void Button15Click(); // "Flip Y"
-    void Button16Click(); // "PC <--> Calc"
-    void Button18Click(); // "Save Gamma"
-    void Button19Click(); // "Load Gamma"
-
-    // Freehand drawing on the plot, in plot coordinates.
-    void PaintBox1MouseDown(Qt::MouseButton button, int X, int Y);
-    void PaintBox1MouseMove(int X, int Y);
-    void PaintBox1MouseUp(Qt::MouseButton button);
-
-    // Runs a handler of the plot; a failure is reported instead of leaving the event.
-    void guardedhandler(const std::function<void()>& handler);
+    int gridDivisions() const { return gridDivisions_; }
+    bool isDrawing() const { return drawing_; }
+    bool useGammaCorrection() const; // "Use gamma correction"
+    bool generatesCalc() const;      // "Generate" is "Calc"
+    bool fromCalcView() const;       // "from" is "Calc view"
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
-    void repaintcurve();
-    void setaxispictures();
+    friend class GammaPlot;
+
+    // Clamp the curve, derive both tables and repaint the previews.
+    void refreshTables();
+    void coarserGrid(); // "|<-->|": halve the grid divisions
+    void finerGrid();   // "->| |<-": double them
+    void applyCurvePreset(GammaPreset p);
+    void increaseGamma(); // "Gamma ++"
+    void decreaseGamma(); // "Gamma - -"
+    void flipCurveX();
+    void flipCurveY();
+    void swapDirection(); // "PC <--> Calc"
+    void saveCurve();     // "Save Gamma"
+    void loadCurve();     // "Load Gamma"
+
+    // Freehand drawing on the plot, in plot coordinates.
+    void plotPressed(Qt::MouseButton button, int x, int y);
+    void plotMoved(int x, int y);
+    void plotReleased(Qt::MouseButton button);
+
+    // Runs a handler; a failure is reported instead of leaving the event.
+    void runGuarded(const std::function<void()>& handler);
+    void repaintCurve();
+    void setAxisPictures();
 
     ConverterState& state_;
     Dialogs& dialogs_;
-    int griddiv_ = 16;
+    int gridDivisions_ = 16;
     bool drawing_ = false;
 
-    GammaPlot* PaintBox1;
-    GammaPreview* PaintBox2; // pctocalc
-    GammaPreview* PaintBox3; // calctopc
-    QLabel* Image1;          // vertical axis picture
-    QLabel* Image2;          // horizontal axis picture
-    QCheckBox* CheckBox1;
-    QButtonGroup* RadioGroup1; // "Generate": 0 "PC", 1 "Calc"
-    QButtonGroup* RadioGroup2; // "from": 0 "PC view", 1 "Calc view"
+    GammaPlot* plot_;
+    GammaPreview* pcToCalcPreview_;
+    GammaPreview* calcToPcPreview_;
+    QLabel* verticalAxis_;
+    QLabel* horizontalAxis_;
+    QCheckBox* useGammaBox_;
+    QButtonGroup* generateGroup_; // "Generate": 0 "PC", 1 "Calc"
+    QButtonGroup* fromGroup_;     // "from": 0 "PC view", 1 "Calc view"
 };
 
 // The main window's "Gamma": show the window modally. On "OK" set `gammagen` and `gammaview`
 // from the "Gamma Appliance" group and return true: the caller must run updatedst. Otherwise the
 // curve and both tables are restored, the flags stay, and the result is false.
-bool editGamma(GammaDialog& form, ConverterState& state, Dialogs& dialogs);
+bool editGamma(GammaDialog& dialog, ConverterState& state, Dialogs& dialogs);
 
 } // namespace poku::ui

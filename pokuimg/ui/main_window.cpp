@@ -631,11 +631,8 @@ void MainWindow::CheckBox1Click() {
 }
 
 void MainWindow::getcfxpal(int preset) {
-    Form6->select(preset);
-    dialogs_.runModal(Form6);
-    int chosen = Form6->selected();
-    if (chosen < 0) chosen = preset;
-    state_.settings.cfxpal = cfxpalette(chosen, Form6->usercolors());
+    state_.settings.cfxpal =
+        chooseCfxPalette(*Form6, dialogs_, static_cast<CfxPaletteChoice>(preset));
 }
 
 void MainWindow::ComboBox1Change() {

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <new>
 
 namespace poku::ui {
@@ -57,19 +58,19 @@ void groupOf(QWidget* window, const char* caption, QWidget* content, const QRect
 
 EmulationTestBox::EmulationTestBox(const SequenceAnalysis& analysis, QWidget* parent)
     : QWidget(parent), analysis_(analysis) {
-    setObjectName("PaintBox1");
+    setObjectName("emulationTest");
     setFixedSize(265, 160);
 }
 
 void EmulationTestBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintemulationtest(painter, analysis_, width(), height());
+    paintEmulationTest(painter, analysis_, width(), height());
 }
 
-void paintemulationtest(QPainter& painter, const SequenceAnalysis& a, int W, int H) {
+void paintEmulationTest(QPainter& painter, const SequenceAnalysis& a, int width, int height) {
     if (!a.processed || a.colorcount == 0) return;
     const int bars = a.maxindex + 1;
-    const double w = static_cast<double>(W) / bars;
+    const double w = static_cast<double>(width) / bars;
     const double g = a.maxindex > 0 ? 255.0 / a.maxindex : 0.0;
     for (int c = 0; c < bars && c < static_cast<int>(a.colormask.size()); ++c) {
         const int left = static_cast<int>(roundeven(c * w));
@@ -79,84 +80,85 @@ void paintemulationtest(QPainter& painter, const SequenceAnalysis& a, int W, int
             const int grey = static_cast<int>(roundeven(c * g));
             color = QColor(grey, grey, grey);
         }
-        painter.fillRect(QRect(left, 0, right - left, H), color);
+        painter.fillRect(QRect(left, 0, right - left, height), color);
     }
 }
 
 SequenceDialog::SequenceDialog(ConverterState& state, Dialogs& dialogs, QWidget* parent)
     : QDialog(parent), state_(state), dialogs_(dialogs) {
-    setObjectName("Form3");
+    setObjectName("sequenceDialog");
     setWindowTitle("Color emulation sequence table");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
 
-    Memo1 = new QPlainTextEdit;
-    Memo1->setObjectName("Memo1");
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    sequenceEditor_ = new QPlainTextEdit;
+    sequenceEditor_->setObjectName("sequenceEditor");
+    sequenceEditor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sequenceEditor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     QFont memoFont("Courier");
     memoFont.setStyleHint(QFont::TypeWriter);
     memoFont.setBold(true);
-    Memo1->setFont(memoFont);
-    QPalette memoPal = Memo1->palette();
+    sequenceEditor_->setFont(memoFont);
+    QPalette memoPal = sequenceEditor_->palette();
     memoPal.setColor(QPalette::Base, Qt::black);
     memoPal.setColor(QPalette::Text, QColor(0, 255, 0));
-    Memo1->setPalette(memoPal);
-    setlines({"$0800", "$0000", "$F800"});
+    sequenceEditor_->setPalette(memoPal);
+    setEditorLines({"$0800", "$0000", "$F800"});
 
     auto* modeBox = new QGroupBox("Mode", this);
     modeBox->setGeometry(4, 236, 122, 65);
     auto* modeLayout = new QVBoxLayout(modeBox);
     modeLayout->setContentsMargins(6, 2, 6, 2);
     modeLayout->setSpacing(0);
-    RadioGroup1 = new QButtonGroup(this);
-    const char* modeNames[] = {"BW (C3/CB)", "Grey (DB/D3)"};
+    modeGroup_ = new QButtonGroup(this);
+    const std::pair<const char*, const char*> modes[] = {{"BW (C3/CB)", "bwMode"},
+                                                         {"Grey (DB/D3)", "greyMode"}};
     for (int i = 0; i < 2; ++i) {
-        auto* radio = new QRadioButton(modeNames[i]);
-        radio->setObjectName(QString("ModeItem%1").arg(i));
-        RadioGroup1->addButton(radio, i);
+        auto* radio = new QRadioButton(modes[i].first);
+        radio->setObjectName(modes[i].second);
+        modeGroup_->addButton(radio, i);
         modeLayout->addWidget(radio);
     }
-    setmodeindex(1);
+    setModeIndex(1);
 
-    PaintBox1 = new EmulationTestBox(analysis_, nullptr);
+    emulationTest_ = new EmulationTestBox(analysis_, nullptr);
     const QColor yellow(255, 255, 0), navy(0, 0, 128);
-    ListBox1 = makeList("ListBox1", yellow, navy, false);
-    ListBox2 = makeList("ListBox2", yellow, navy, false);
-    ListBox3 = makeList("ListBox3", yellow, navy, false);
-    ListBox4 = makeList("ListBox4", navy, Qt::white, true);
+    subdivisionList_ = makeList("subdivisionList", yellow, navy, false);
+    layerValuesList_ = makeList("layerValuesList", yellow, navy, false);
+    colorsList_ = makeList("colorsList", yellow, navy, false);
+    overviewList_ = makeList("overviewList", navy, Qt::white, true);
 
     struct Command {
         const char* caption;
         QRect geometry;
-        void (SequenceDialog::*handler)();
+        std::function<void(SequenceDialog&)> handler;
     };
     const Command commands[] = {
-        {"Save sequence", QRect(130, 277, 114, 24), &SequenceDialog::Button1Click},
-        {"Load sequence", QRect(248, 277, 114, 24), &SequenceDialog::Button2Click},
-        {"Process", QRect(366, 277, 114, 24), &SequenceDialog::Button3Click},
-        {"OK", QRect(484, 277, 114, 24), &SequenceDialog::Button4Click},
+        {"Save sequence", QRect(130, 277, 114, 24), &SequenceDialog::saveSequence},
+        {"Load sequence", QRect(248, 277, 114, 24), &SequenceDialog::loadSequence},
+        {"Process", QRect(366, 277, 114, 24), [](SequenceDialog& d) { d.processLines(); }},
+        {"OK", QRect(484, 277, 114, 24), &SequenceDialog::adoptSequence},
     };
     for (const Command& c : commands) {
         auto* b = new QPushButton(c.caption, this);
         b->setGeometry(c.geometry);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, handler = c.handler] {
-            guarded(dialogs_, this, [this, handler] { (this->*handler)(); });
+            guarded(dialogs_, this, [this, &handler] { handler(*this); });
         });
     }
 
-    groupOf(this, "Buffer Sequence", Memo1, QRect(4, 2, 122, 232));
-    groupOf(this, "Emulation test", PaintBox1, QRect(130, 2, 277, 182));
-    groupOf(this, "Overview", ListBox4, QRect(411, 2, 187, 182));
-    groupOf(this, "Subdivision", ListBox1, QRect(130, 186, 170, 88));
-    groupOf(this, "Layer values", ListBox2, QRect(304, 186, 108, 88));
-    groupOf(this, "Colors", ListBox3, QRect(416, 186, 182, 88));
+    groupOf(this, "Buffer Sequence", sequenceEditor_, QRect(4, 2, 122, 232));
+    groupOf(this, "Emulation test", emulationTest_, QRect(130, 2, 277, 182));
+    groupOf(this, "Overview", overviewList_, QRect(411, 2, 187, 182));
+    groupOf(this, "Subdivision", subdivisionList_, QRect(130, 186, 170, 88));
+    groupOf(this, "Layer values", layerValuesList_, QRect(304, 186, 108, 88));
+    groupOf(this, "Colors", colorsList_, QRect(416, 186, 182, 88));
     setFixedSize(602, 305);
 }
 
-std::vector<std::string> SequenceDialog::lines() const {
-    const QString text = Memo1->toPlainText();
+std::vector<std::string> SequenceDialog::editorLines() const {
+    const QString text = sequenceEditor_->toPlainText();
     std::vector<std::string> out;
     if (text.isEmpty()) return out;
     QStringList parts = text.split('\n');
@@ -166,37 +168,38 @@ std::vector<std::string> SequenceDialog::lines() const {
     return out;
 }
 
-void SequenceDialog::setlines(const std::vector<std::string>& lines) {
+void SequenceDialog::setEditorLines(const std::vector<std::string>& lines) {
     QStringList parts;
     for (const auto& line : lines)
         parts << QString::fromStdString(line);
-    Memo1->setPlainText(parts.join('\n'));
+    sequenceEditor_->setPlainText(parts.join('\n'));
 }
 
-int SequenceDialog::modeindex() const {
-    return RadioGroup1->checkedId() == 0 ? 0 : 1;
+int SequenceDialog::modeIndex() const {
+    return modeGroup_->checkedId() == 0 ? 0 : 1;
 }
 
-void SequenceDialog::setmodeindex(int index) {
-    RadioGroup1->button(index == 0 ? 0 : 1)->setChecked(true);
+void SequenceDialog::setModeIndex(int index) {
+    modeGroup_->button(index == 0 ? 0 : 1)->setChecked(true);
 }
 
-void SequenceDialog::showList(QListWidget* list, const std::optional<std::vector<std::string>>& lines) {
+void SequenceDialog::showList(QListWidget* list,
+                              const std::optional<std::vector<std::string>>& lines) {
     if (!lines) return;
     list->clear();
     for (const auto& line : *lines)
         list->addItem(QString::fromStdString(line));
 }
 
-bool SequenceDialog::Button6Click() {
-    firstshow_ = false;
-    SequenceRun run = processsequence(lines(), modeindex());
+bool SequenceDialog::processLines() {
+    firstShowPending_ = false;
+    SequenceRun run = processsequence(editorLines(), modeIndex());
     analysis_ = run.analysis;
-    showList(ListBox1, run.subdivision);
-    showList(ListBox2, run.layervalues);
-    showList(ListBox3, run.colors);
-    showList(ListBox4, run.overview);
-    PaintBox1->update();
+    showList(subdivisionList_, run.subdivision);
+    showList(layerValuesList_, run.layervalues);
+    showList(colorsList_, run.colors);
+    showList(overviewList_, run.overview);
+    emulationTest_->update();
     if (!run.ok()) {
         dialogs_.warn(this, QString::fromStdString(run.refusal));
         return false;
@@ -204,13 +207,8 @@ bool SequenceDialog::Button6Click() {
     return true;
 }
 
-void SequenceDialog::Button3Click() {
-    Button6Click();
-    PaintBox1->update();
-}
-
-void SequenceDialog::Button1Click() {
-    if (!Button6Click()) return;
+void SequenceDialog::saveSequence() {
+    if (!processLines()) return;
     if (!analysis_.continuum) {
         dialogs_.warn(this, kCannotExport);
         return;
@@ -221,7 +219,7 @@ void SequenceDialog::Button1Click() {
     if (!saved) dialogs_.warn(this, QString::fromStdString(saved.message));
 }
 
-void SequenceDialog::Button2Click() {
+void SequenceDialog::loadSequence() {
     const QString path = dialogs_.openFile(this, "Load sequence", kOpenFilter);
     if (path.isEmpty()) return;
     Result<CmuContent> content = readCmu(path.toStdString());
@@ -229,13 +227,13 @@ void SequenceDialog::Button2Click() {
         dialogs_.warn(this, QString::fromStdString(content.message));
         return;
     }
-    setlines(content->lines);
-    setmodeindex(content->mode);
-    Button3Click();
+    setEditorLines(content->lines);
+    setModeIndex(content->mode);
+    processLines();
 }
 
-void SequenceDialog::Button4Click() {
-    if (!Button6Click()) return;
+void SequenceDialog::adoptSequence() {
+    if (!processLines()) return;
     if (!analysis_.continuum) {
         dialogs_.warn(this, kCannotUse);
         return;
@@ -246,14 +244,15 @@ void SequenceDialog::Button4Click() {
 
 void SequenceDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (firstshow_) guarded(dialogs_, this, [this] { Button3Click(); });
+    if (firstShowPending_) guarded(dialogs_, this, [this] { processLines(); });
 }
 
-bool editSequenceTable(SequenceDialog& form, ConverterState& state, Dialogs& dialogs) {
+bool editSequenceTable(SequenceDialog& dialog, ConverterState& state, Dialogs& dialogs) {
     const EmulationDescriptor remembered = state.modes.usersequence;
     const EmulationDescriptor& user = state.modes.usersequence;
-    form.setlines(sequenceLines(user.sequence.data(), std::min<int>(user.steps, kMaxSequence)));
-    if (dialogs.runModal(&form) != QDialog::Accepted) {
+    dialog.setEditorLines(
+        sequenceLines(user.sequence.data(), std::min<int>(user.steps, kMaxSequence)));
+    if (dialogs.runModal(&dialog) != QDialog::Accepted) {
         state.modes.usersequence = remembered;
         return false;
     }

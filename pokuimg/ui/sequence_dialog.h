@@ -33,9 +33,9 @@ class EmulationTestBox : public QWidget {
     const SequenceAnalysis& analysis_;
 };
 
-// Paints the emulation test of `a` into a W x H box: one bar per colour index, black to white,
-// orange where a colour is impossible. Nothing unless the run completed with colours.
-void paintemulationtest(QPainter& painter, const SequenceAnalysis& a, int W, int H);
+// Paints the emulation test of `a` into a `width` x `height` box: one bar per colour index, black
+// to white, orange where a colour is impossible. Nothing unless the run completed with colours.
+void paintEmulationTest(QPainter& painter, const SequenceAnalysis& a, int width, int height);
 
 // SequenceDialog: the "Color emulation sequence table" window.
 class SequenceDialog : public QDialog {
@@ -43,49 +43,46 @@ class SequenceDialog : public QDialog {
   public:
     SequenceDialog(ConverterState& state, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    // The processing of the editor lines and the Mode choice, writing the four lists; clears
-    // the first-show flag. A refusal is shown and false returned.
-    bool Button6Click();
-
-    void Button1Click(); // "Save sequence"
-    void Button2Click(); // "Load sequence"
-    void Button3Click(); // "Process"
-    void Button4Click(); // "OK"
-
     // The editor's lines (a final line break starts no line of its own) and the Mode choice.
-    std::vector<std::string> lines() const;
-    void setlines(const std::vector<std::string>& lines);
-    int modeindex() const;
-    void setmodeindex(int index);
+    std::vector<std::string> editorLines() const;
+    void setEditorLines(const std::vector<std::string>& lines);
+    int modeIndex() const;
 
     const SequenceAnalysis& analysis() const { return analysis_; }
     bool processed() const { return analysis_.processed; }
-    bool firstshow() const { return firstshow_; }
+    bool firstShowPending() const { return firstShowPending_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Processes the editor lines in the chosen mode and writes the four lists; clears the
+    // first-show flag. A refusal is shown and false returned.
+    bool processLines();
+    void saveSequence();  // "Save sequence"
+    void loadSequence();  // "Load sequence"
+    void adoptSequence(); // "OK"
+    void setModeIndex(int index);
     static void showList(QListWidget* list, const std::optional<std::vector<std::string>>& lines);
 
     ConverterState& state_;
     Dialogs& dialogs_;
     SequenceAnalysis analysis_;
-    bool firstshow_ = true;
+    bool firstShowPending_ = true;
 
-    QPlainTextEdit* Memo1;
-    QButtonGroup* RadioGroup1;
-    EmulationTestBox* PaintBox1;
-    QListWidget* ListBox1; // Subdivision
-    QListWidget* ListBox2; // Layer values
-    QListWidget* ListBox3; // Colors
-    QListWidget* ListBox4; // Overview
+    QPlainTextEdit* sequenceEditor_;
+    QButtonGroup* modeGroup_; // 0 "BW (C3/CB)", 1 "Grey (DB/D3)"
+    EmulationTestBox* emulationTest_;
+    QListWidget* subdivisionList_;
+    QListWidget* layerValuesList_;
+    QListWidget* colorsList_;
+    QListWidget* overviewList_;
 };
 
 // The main window's "Edit Sequence Table": refill the editor from `usersequence`, show the window
 // modally, and keep `usersequence` unless it closed with "OK". True when the window closed with
 // "OK" while "User sequence" is the selected scheme: `colormode` has been set from the new
 // sequence and the caller must run calcsize and then updatedst.
-bool editSequenceTable(SequenceDialog& form, ConverterState& state, Dialogs& dialogs);
+bool editSequenceTable(SequenceDialog& dialog, ConverterState& state, Dialogs& dialogs);
 
 } // namespace poku::ui

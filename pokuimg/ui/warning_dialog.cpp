@@ -10,52 +10,57 @@
 namespace poku::ui {
 
 WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("warningDialog");
     setWindowTitle("Attention!");
     setFixedSize(420, 300);
-    GroupBox1 = new QGroupBox(this);
-    Memo1 = new QPlainTextEdit(GroupBox1);
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    warningsGroup_ = new QGroupBox(this);
+    warningsGroup_->setObjectName("warningsGroup");
+    warningsText_ = new QPlainTextEdit(warningsGroup_);
+    warningsText_->setObjectName("warningsText");
+    warningsText_->setReadOnly(true);
+    warningsText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    warningsText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    warningsText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont f("MS Sans Serif");
     f.setPixelSize(13);
-    Memo1->setFont(f);
-    QPalette p = Memo1->palette();
+    warningsText_->setFont(f);
+    QPalette p = warningsText_->palette();
     p.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(p);
-    auto* inner = new QVBoxLayout(GroupBox1);
-    inner->addWidget(Memo1);
+    warningsText_->setPalette(p);
+    auto* inner = new QVBoxLayout(warningsGroup_);
+    inner->addWidget(warningsText_);
 
-    Button1 = new QPushButton("Export image -->", this);
-    Button2 = new QPushButton("!-- Abort", this);
-    Button2->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    exportButton_ = new QPushButton("Export image -->", this);
+    exportButton_->setObjectName("exportButton");
+    abortButton_ = new QPushButton("!-- Abort", this);
+    abortButton_->setObjectName("abortButton");
+    abortButton_->setDefault(true);
+    connect(exportButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(abortButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button2);
+    buttons->addWidget(abortButton_);
     buttons->addStretch();
-    buttons->addWidget(Button1);
+    buttons->addWidget(exportButton_);
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(GroupBox1);
+    outer->addWidget(warningsGroup_);
     outer->addLayout(buttons);
 }
 
-void WarningDialog::setwarnings(const WarningList& list) {
-    GroupBox1->setTitle(QString::fromStdString(list.caption));
+void WarningDialog::setWarnings(const WarningList& list) {
+    warningsGroup_->setTitle(QString::fromStdString(list.caption));
     QStringList text;
     for (const auto& line : list.lines)
         text << QString::fromStdString(line);
-    Memo1->setPlainText(text.join('\n'));
+    warningsText_->setPlainText(text.join('\n'));
 }
 
-QString WarningDialog::caption() const {
-    return GroupBox1->title();
+QString WarningDialog::groupCaption() const {
+    return warningsGroup_->title();
 }
 
-QStringList WarningDialog::lines() const {
-    return Memo1->toPlainText().split('\n');
+QStringList WarningDialog::warningLines() const {
+    return warningsText_->toPlainText().split('\n');
 }
 
 } // namespace poku::ui

@@ -18,18 +18,16 @@ class WarningDialog : public QDialog {
     explicit WarningDialog(QWidget* parent = nullptr);
 
     // Fill the group caption and the list before a showing.
-    void setwarnings(const WarningList& list);
+    void setWarnings(const WarningList& list);
 
-    QString caption() const;
-    QStringList lines() const;
-    QPushButton* exportButton() const { return Button1; }
-    QPushButton* abortButton() const { return Button2; }
+    QString groupCaption() const;
+    QStringList warningLines() const;
 
   private:
-    QGroupBox* GroupBox1;
-    QPlainTextEdit* Memo1;
-    QPushButton* Button1; // "Export image -->"
-    QPushButton* Button2; // "!-- Abort"
+    QGroupBox* warningsGroup_;
+    QPlainTextEdit* warningsText_;
+    QPushButton* exportButton_; // "Export image -->"
+    QPushButton* abortButton_;  // "!-- Abort"
 };
 
 } // namespace poku::ui

@@ -42,29 +42,46 @@ Picture tiles() {
     return p;
 }
 
+// Replaces an editor's text by typing it, each line break as Return.
+void typeInto(QPlainTextEdit* editor, const QString& text) {
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    const QStringList lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, lines[i]);
+    }
+}
+
+void clickButton(QDialog* d, const char* name) {
+    QTest::mouseClick(d->findChild<QPushButton*>(name), Qt::LeftButton);
+}
+
 // A window showing the tiles of `tiles()` at zoom 1, on screen.
 struct Window {
     ScriptedDialogs dialogs;
-    AnimationDialog form{dialogs};
+    AnimationDialog dialog{dialogs};
 
     Window() {
-        form.openTiles(tiles(), 4, 2, 1, 1);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        dialog.openTiles(tiles(), 4, 2, 1, 1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     }
-    template <class T> T* child(const char* name) { return form.findChild<T*>(name); }
-    QPlainTextEdit* memo() { return child<QPlainTextEdit>("Memo3"); }
-    QString event() { return child<QLabel>("Panel1")->text(); }
-    QString step() { return child<QLineEdit>("StepEdit")->text(); }
-    QString time() { return child<QLineEdit>("TimeEdit")->text(); }
-    QString pauseCaption() { return child<QPushButton>("PauseButton")->text(); }
-    const QImage& surface() { return child<VamSurface>("VamSurface")->canvas(); }
+    template <class T> T* child(const char* name) { return dialog.findChild<T*>(name); }
+    QPlainTextEdit* memo() { return child<QPlainTextEdit>("programEditor"); }
+    QString event() { return child<QLabel>("eventPanel")->text(); }
+    QString step() { return child<QLineEdit>("stepEdit")->text(); }
+    QString time() { return child<QLineEdit>("timeEdit")->text(); }
+    QString pauseCaption() { return child<QPushButton>("pauseButton")->text(); }
+    const QImage& surface() { return child<VamSurface>("surface")->canvas(); }
     void type(const char* edit, const QString& text) {
         auto* e = child<QLineEdit>(edit);
-        e->clear();
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(e, Qt::Key_Delete);
         QTest::keyClicks(e, text);
     }
-    void click(const char* name) { child<QPushButton>(name)->click(); }
+    void typeProgram(const QString& text) { typeInto(memo(), text); }
+    void click(const char* name) { QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton); }
 };
 
 QRgb rgb(uint32_t scan) {
@@ -73,7 +90,7 @@ QRgb rgb(uint32_t scan) {
 
 } // namespace
 
-class UanimTest : public QObject {
+class AnimationDialogTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -96,119 +113,119 @@ class UanimTest : public QObject {
     void screenshot();
 };
 
-void UanimTest::startsIdle() {
+void AnimationDialogTest::startsIdle() {
     Window w;
-    QCOMPARE(w.form.windowTitle(), QString("Tile animation"));
-    QCOMPARE(w.form.size(), QSize(745, 465));
-    QCOMPARE(w.child<QLineEdit>("DelayEdit")->text(), QString("10"));
-    QCOMPARE(w.child<QComboBox>("ZoomBox")->currentText(), QString("1"));
-    QCOMPARE(w.child<QComboBox>("ZoomBox")->count(), 8);
+    QCOMPARE(w.dialog.windowTitle(), QString("Tile animation"));
+    QCOMPARE(w.dialog.size(), QSize(745, 465));
+    QCOMPARE(w.child<QLineEdit>("delayEdit")->text(), QString("10"));
+    QCOMPARE(w.child<QComboBox>("zoomList")->currentText(), QString("1"));
+    QCOMPARE(w.child<QComboBox>("zoomList")->count(), 8);
     QCOMPARE(w.pauseCaption(), QString("| | Pause"));
-    QVERIFY(!w.form.timerActive());
+    QVERIFY(!w.dialog.timerActive());
     QCOMPARE(w.event(), QString());
-    QCOMPARE(w.surface().pixel(5, 5), w.form.palette().color(QPalette::Button).rgb());
+    QCOMPARE(w.surface().pixel(5, 5), w.dialog.palette().color(QPalette::Button).rgb());
 }
 
-void UanimTest::playShowsEachEntryForItsDelay() {
+void AnimationDialogTest::playShowsEachEntryForItsDelay() {
     Window w;
-    w.form.setProgramText("0,10\n1,5");
-    w.click("PlayButton");
-    QVERIFY(w.form.timerActive());
+    w.typeProgram("0,10\n1,5");
+    w.click("playButton");
+    QVERIFY(w.dialog.timerActive());
     QCOMPARE(w.event(), QString("Tile #0 until 10"));
     QCOMPARE(w.step(), QString("0"));
     for (int tick = 1; tick <= 16; ++tick) {
-        w.form.Timer1Timer();
+        w.dialog.tick();
         const bool second = tick >= 11 && tick <= 15;
         QCOMPARE(w.event(), QString(second ? "Tile #1 until 15" : "Tile #0 until 10"));
         QCOMPARE(w.time(), QString::number(tick == 16 ? 0 : tick - 1));
     }
 }
 
-void UanimTest::pauseContinueAndStop() {
+void AnimationDialogTest::pauseContinueAndStop() {
     Window w;
-    w.form.setProgramText("2,10");
-    w.click("PlayButton");
-    w.click("PauseButton");
-    QVERIFY(!w.form.timerActive());
+    w.typeProgram("2,10");
+    w.click("playButton");
+    w.click("pauseButton");
+    QVERIFY(!w.dialog.timerActive());
     QCOMPARE(w.pauseCaption(), QString("Continue -->"));
-    w.click("PauseButton");
-    QVERIFY(w.form.timerActive());
+    w.click("pauseButton");
+    QVERIFY(w.dialog.timerActive());
     QCOMPARE(w.pauseCaption(), QString("| | Pause"));
-    w.click("PauseButton");
-    w.click("StopButton");
-    QVERIFY(!w.form.timerActive());
+    w.click("pauseButton");
+    w.click("stopButton");
+    QVERIFY(!w.dialog.timerActive());
     QCOMPARE(w.pauseCaption(), QString("| | Pause"));
     QCOMPARE(w.event(), QString());
     QCOMPARE(w.step(), QString());
-    QVERIFY(!w.form.machine().ready());
+    QVERIFY(!w.dialog.machine().ready());
 }
 
-void UanimTest::compileErrorSelectsTheLine() {
+void AnimationDialogTest::compileErrorSelectsTheLine() {
     Window w;
-    w.form.setProgramText("0,10\n\n9,10\n1,1");
-    w.click("PlayButton");
-    QVERIFY(!w.form.timerActive());
+    w.typeProgram("0,10\n\n9,10\n1,1");
+    w.click("playButton");
+    QVERIFY(!w.dialog.timerActive());
     QCOMPARE(w.dialogs.warnings(), QStringList{"Maximum tile index overflow @line 3"});
     const QTextCursor c = w.memo()->textCursor();
     QCOMPARE(c.selectedText(), QString("9,10"));
     QCOMPARE(c.selectionStart(), w.memo()->document()->findBlockByNumber(2).position());
-    QCOMPARE(w.form.programText(), QString("0,10\n\n9,10\n1,1")); // never changed
+    QCOMPARE(w.dialog.programText(), QString("0,10\n\n9,10\n1,1")); // never changed
 }
 
-void UanimTest::nextStepAndNextTime() {
+void AnimationDialogTest::nextStepAndNextTime() {
     Window w;
-    w.form.setProgramText("0,10\n1,10\n2,25");
-    w.click("NextStepButton");
+    w.typeProgram("0,10\n1,10\n2,25");
+    w.click("nextStepButton");
     QCOMPARE(w.event(), QString("Tile #0 until 10"));
-    QVERIFY(!w.form.timerActive());
-    w.click("NextStepButton");
-    w.click("NextStepButton");
+    QVERIFY(!w.dialog.timerActive());
+    w.click("nextStepButton");
+    w.click("nextStepButton");
     QCOMPARE(w.event(), QString("Tile #2 until 45"));
     QCOMPARE(w.time(), QString("20"));
-    w.click("NextStepButton");
+    w.click("nextStepButton");
     QCOMPARE(w.event(), QString("Tile #0 until 10"));
     QCOMPARE(w.time(), QString("0"));
-    w.click("NextTimeButton");
-    QCOMPARE(w.form.machine().vamtime(), 1);
+    w.click("nextTimeButton");
+    QCOMPARE(w.dialog.machine().vamtime(), 1);
 }
 
-void UanimTest::typedStepAndTime() {
+void AnimationDialogTest::typedStepAndTime() {
     Window w;
-    w.form.setProgramText("0,10\n1,10\n2,25");
-    w.type("StepEdit", "5");
+    w.typeProgram("0,10\n1,10\n2,25");
+    w.type("stepEdit", "5");
     QCOMPARE(w.step(), QString("2"));
     QCOMPARE(w.event(), QString("Tile #2 until 45"));
-    QCOMPARE(w.form.machine().vamtime(), 20);
-    QVERIFY(!w.form.timerActive());
+    QCOMPARE(w.dialog.machine().vamtime(), 20);
+    QVERIFY(!w.dialog.timerActive());
 
-    w.type("StepEdit", "-1");
+    w.type("stepEdit", "-1");
     QCOMPARE(w.event(), QString("Tile #2 until 45"));
 
-    w.type("TimeEdit", "50");
-    QCOMPARE(w.form.machine().vamtime(), 5);
+    w.type("timeEdit", "50");
+    QCOMPARE(w.dialog.machine().vamtime(), 5);
     QCOMPARE(w.event(), QString("Tile #0 until 10"));
-    w.type("TimeEdit", "30");
+    w.type("timeEdit", "30");
     QCOMPARE(w.event(), QString("Tile #2 until 45"));
-    w.type("TimeEdit", "abc");
+    w.type("timeEdit", "abc");
     QCOMPARE(w.event(), QString("Tile #2 until 45"));
-    QCOMPARE(w.form.machine().vamtime(), 30);
+    QCOMPARE(w.dialog.machine().vamtime(), 30);
 }
 
-void UanimTest::zoomAndSurfacePixels() {
+void AnimationDialogTest::zoomAndSurfacePixels() {
     Window w;
-    auto* zoom = w.child<QComboBox>("ZoomBox");
+    auto* zoom = w.child<QComboBox>("zoomList");
     for (const char* ignored : {"0", "17", "x"}) {
         zoom->setEditText(ignored);
-        QCOMPARE(w.form.machine().vamzoom(), 1);
+        QCOMPARE(w.dialog.machine().vamzoom(), 1);
     }
     zoom->setEditText("12");
-    QCOMPARE(w.form.machine().vamzoom(), 12);
+    QCOMPARE(w.dialog.machine().vamzoom(), 12);
     zoom->setCurrentIndex(1);
-    QCOMPARE(w.form.machine().vamzoom(), 2);
+    QCOMPARE(w.dialog.machine().vamzoom(), 2);
 
-    w.form.setProgramText("5,10");
-    w.click("PlayButton");
-    const poku::VamFrame f = w.form.machine().frame();
+    w.typeProgram("5,10");
+    w.click("playButton");
+    const poku::VamFrame f = w.dialog.machine().frame();
     QCOMPARE(f.image.width(), 40);
     QCOMPARE(f.image.height(), 40);
     const QImage& s = w.surface();
@@ -219,56 +236,59 @@ void UanimTest::zoomAndSurfacePixels() {
     QCOMPARE(s.pixel(f.image.right, midy), qRgb(192, 192, 192));
     QCOMPARE(s.pixel(f.image.left - 2, midy), qRgb(255, 0, 0));
     QCOMPARE(s.pixel(f.image.right + 1, midy), qRgb(255, 0, 0));
-    QCOMPARE(s.pixel(f.image.left - 3, midy), w.form.palette().color(QPalette::Button).rgb());
+    QCOMPARE(s.pixel(f.image.left - 3, midy), w.dialog.palette().color(QPalette::Button).rgb());
 }
 
-void UanimTest::negativeTileShowsNoImage() {
+void AnimationDialogTest::negativeTileShowsNoImage() {
     Window w;
-    w.form.setProgramText("3,1\n-1,1");
-    w.click("NextStepButton");
-    const poku::VamFrame f = w.form.machine().frame();
+    w.typeProgram("3,1\n-1,1");
+    w.click("nextStepButton");
+    const poku::VamFrame f = w.dialog.machine().frame();
     const QPoint mid((f.image.left + f.image.right) / 2, (f.image.top + f.image.bottom) / 2);
     QCOMPARE(w.surface().pixel(mid), rgb(tileColour(3)));
-    w.click("NextStepButton");
+    w.click("nextStepButton");
     QCOMPARE(w.event(), QString("Tile #65535 until 2"));
-    QCOMPARE(w.surface().pixel(mid), w.form.palette().color(QPalette::Button).rgb());
+    QCOMPARE(w.surface().pixel(mid), w.dialog.palette().color(QPalette::Button).rgb());
     QCOMPARE(w.surface().pixel(f.image.left - 2, mid.y()), qRgb(255, 0, 0));
 }
 
-void UanimTest::clickInsertsALineAtTheCaret() {
+void AnimationDialogTest::clickInsertsALineAtTheCaret() {
     Window w;
-    w.form.setProgramText("0,10\n1,10\n2,10");
-    w.click("PlayButton");
-    QVERIFY(w.form.timerActive());
-    w.memo()->setTextCursor(QTextCursor(w.memo()->document()->findBlockByNumber(2)));
-    w.child<QLineEdit>("DelayEdit")->setText("no number");
+    w.typeProgram("0,10\n1,10\n2,10");
+    w.click("playButton");
+    QVERIFY(w.dialog.timerActive());
+    // The caret to the third line with the keyboard.
+    QTest::keyClick(w.memo(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(w.memo(), Qt::Key_Down);
+    QTest::keyClick(w.memo(), Qt::Key_Down);
+    w.type("delayEdit", "no number");
 
-    TileView& view = w.form.tileView();
+    TileView& view = w.dialog.tileView();
     const poku::CellGeometry cell = view.tileLayout().cell(1, 1); // tile 5
     const QPoint onTile((cell.image.left + cell.image.right) / 2,
                         (cell.image.top + cell.image.bottom) / 2);
     QTest::mouseClick(view.PaintBox1, Qt::LeftButton, {}, onTile);
-    QCOMPARE(w.form.programText(), QString("0,10\n1,10\n5,10\n2,10"));
-    QVERIFY(!w.form.timerActive());
-    QVERIFY(!w.form.machine().ready());
+    QCOMPARE(w.dialog.programText(), QString("0,10\n1,10\n5,10\n2,10"));
+    QVERIFY(!w.dialog.timerActive());
+    QVERIFY(!w.dialog.machine().ready());
 
     // The lines around a tile count to it; outside every tile nothing is inserted.
-    w.child<QLineEdit>("DelayEdit")->setText("7");
-    w.memo()->setTextCursor(QTextCursor(w.memo()->document()->findBlockByNumber(0)));
+    w.type("delayEdit", "7");
+    QTest::keyClick(w.memo(), Qt::Key_Home, Qt::ControlModifier);
     QTest::mouseClick(view.PaintBox1, Qt::LeftButton, {}, QPoint(cell.red().left, onTile.y()));
-    QCOMPARE(w.form.programText(), QString("5,7\n0,10\n1,10\n5,10\n2,10"));
-    const QString before = w.form.programText();
+    QCOMPARE(w.dialog.programText(), QString("5,7\n0,10\n1,10\n5,10\n2,10"));
+    const QString before = w.dialog.programText();
     QTest::mouseClick(view.PaintBox1, Qt::LeftButton, {}, QPoint(view.PaintBox1->width() - 1, 1));
-    QCOMPARE(w.form.programText(), before);
+    QCOMPARE(w.dialog.programText(), before);
 }
 
-void UanimTest::storeAndLoadProgram() {
+void AnimationDialogTest::storeAndLoadProgram() {
     QTemporaryDir dir;
     const QString path = dir.filePath("prog.txt");
     Window w;
-    w.form.setProgramText("0,10\n\n2,25");
+    w.typeProgram("0,10\n\n2,25");
     w.dialogs.fileAnswers = {path};
-    w.click("StoreButton");
+    w.click("storeButton");
     QFile stored(path);
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), QByteArray("0,10\r\n\r\n2,25\r\n"));
@@ -278,29 +298,29 @@ void UanimTest::storeAndLoadProgram() {
     QVERIFY(other.open(QIODevice::WriteOnly));
     other.write("3,5\n4,6\r\n");
     other.close();
-    w.click("PlayButton");
-    QVERIFY(w.form.timerActive());
+    w.click("playButton");
+    QVERIFY(w.dialog.timerActive());
     w.dialogs.fileAnswers = {other.fileName()};
-    w.click("LoadButton");
-    QCOMPARE(w.form.programText(), QString("3,5\n4,6"));
-    QVERIFY(!w.form.timerActive());
+    w.click("loadButton");
+    QCOMPARE(w.dialog.programText(), QString("3,5\n4,6"));
+    QVERIFY(!w.dialog.timerActive());
 
     // Cancelled dialogs change nothing.
-    w.click("LoadButton");
-    w.click("StoreButton");
-    QCOMPARE(w.form.programText(), QString("3,5\n4,6"));
+    w.click("loadButton");
+    w.click("storeButton");
+    QCOMPARE(w.dialog.programText(), QString("3,5\n4,6"));
     QVERIFY(w.dialogs.messages.empty());
 }
 
-void UanimTest::fileFailuresAreReported() {
+void AnimationDialogTest::fileFailuresAreReported() {
     QTemporaryDir dir;
     Window w;
-    w.form.setProgramText("1,1");
+    w.typeProgram("1,1");
     w.dialogs.fileAnswers = {dir.filePath("missing.txt"), dir.filePath("no/dir/p.txt")};
-    w.click("LoadButton");
-    w.click("StoreButton");
+    w.click("loadButton");
+    w.click("storeButton");
     QCOMPARE(w.dialogs.warnings(), (QStringList{"Unable to read file!", "Unable to write file!"}));
-    QCOMPARE(w.form.programText(), QString("1,1"));
+    QCOMPARE(w.dialog.programText(), QString("1,1"));
     QVERIFY(!QFile::exists(dir.filePath("no/dir/p.txt")));
 }
 
@@ -320,7 +340,7 @@ struct MainViews {
 
 } // namespace
 
-void UanimTest::okReplacesTheLinkData() {
+void AnimationDialogTest::okReplacesTheLinkData() {
     struct Case {
         QString text;
         std::vector<uint8_t> bytes;
@@ -333,7 +353,7 @@ void UanimTest::okReplacesTheLinkData() {
     for (const Case& c : cases) {
         MainViews views;
         ScriptedDialogs dialogs;
-        AnimationDialog form(dialogs);
+        AnimationDialog dialog(dialogs);
         ConverterState state;
         state.anim = {2, {9, 9}};
         bool viewCopied = false;
@@ -342,70 +362,70 @@ void UanimTest::okReplacesTheLinkData() {
             const TileView& v = f->tileView();
             viewCopied = v.loaded == 1 && v.tilecols == 4 && v.tilerows == 2 && v.zoomx == 2 &&
                          v.zoomy == 2 && v.picture == views.destination.picture;
-            f->setProgramText(c.text);
-            f->findChild<QPushButton*>("OkButton")->click();
+            typeInto(f->findChild<QPlainTextEdit*>("programEditor"), c.text);
+            clickButton(f, "okButton");
             return f->result();
         });
-        QVERIFY(poku::ui::editAnimation(form, state, dialogs, views.destination, views.source));
+        QVERIFY(poku::ui::editAnimation(dialog, state, dialogs, views.destination, views.source));
         QVERIFY(viewCopied);
         QCOMPARE(state.anim.animsize, c.bytes.size());
         QCOMPARE(state.anim.animdata, c.bytes);
-        QCOMPARE(form.programText(), c.text);
-        QCOMPARE(form.tileView().loaded, 0);
-        QVERIFY(!form.timerActive());
-        QVERIFY(!form.machine().ready());
+        QCOMPARE(dialog.programText(), c.text);
+        QCOMPARE(dialog.tileView().loaded, 0);
+        QVERIFY(!dialog.timerActive());
+        QVERIFY(!dialog.machine().ready());
     }
 }
 
-void UanimTest::okWithAnErrorKeepsTheWindowOpen() {
+void AnimationDialogTest::okWithAnErrorKeepsTheWindowOpen() {
     MainViews views;
     ScriptedDialogs dialogs;
-    AnimationDialog form(dialogs);
+    AnimationDialog dialog(dialogs);
     ConverterState state;
     bool stayed = false;
     dialogs.modalScripts.push_back([&](QDialog* d) {
         auto* f = static_cast<AnimationDialog*>(d);
         f->show();
-        f->setProgramText("0,10\n1,0");
-        f->findChild<QPushButton*>("OkButton")->click();
+        typeInto(f->findChild<QPlainTextEdit*>("programEditor"), "0,10\n1,0");
+        clickButton(f, "okButton");
         stayed = f->isVisible() && f->result() != QDialog::Accepted;
-        f->findChild<QPushButton*>("CancelButton")->click();
+        clickButton(f, "cancelButton");
         return f->result();
     });
-    QVERIFY(!poku::ui::editAnimation(form, state, dialogs, views.destination, views.source));
+    QVERIFY(!poku::ui::editAnimation(dialog, state, dialogs, views.destination, views.source));
     QVERIFY(stayed);
     QCOMPARE(dialogs.warnings(), QStringList{"Tile delay must be in 0..255 @line 2"});
     QCOMPARE(state.anim.animsize, 0);
 }
 
-void UanimTest::cancelRestoresTextAndLinkData() {
+void AnimationDialogTest::cancelRestoresTextAndLinkData() {
     MainViews views;
     ScriptedDialogs dialogs;
-    AnimationDialog form(dialogs);
-    form.setProgramText("1,5\n2,5");
+    AnimationDialog dialog(dialogs);
+    typeInto(dialog.findChild<QPlainTextEdit*>("programEditor"), "1,5\n2,5");
     ConverterState state;
     state.anim = {2, {1, 5}};
     dialogs.modalScripts.push_back([](QDialog* d) {
         auto* f = static_cast<AnimationDialog*>(d);
-        f->setProgramText("7,7");
-        f->PlayClick();
-        f->findChild<QPushButton*>("CancelButton")->click();
+        typeInto(f->findChild<QPlainTextEdit*>("programEditor"), "7,7");
+        clickButton(f, "playButton");
+        clickButton(f, "cancelButton");
         return f->result();
     });
-    QVERIFY(!poku::ui::editAnimation(form, state, dialogs, views.destination, views.source));
-    QCOMPARE(form.programText(), QString("1,5\n2,5"));
+    QVERIFY(!poku::ui::editAnimation(dialog, state, dialogs, views.destination, views.source));
+    QCOMPARE(dialog.programText(), QString("1,5\n2,5"));
     QCOMPARE(state.anim.animsize, 2);
     QCOMPARE(state.anim.animdata, (std::vector<uint8_t>{1, 5}));
-    QVERIFY(!form.timerActive());
+    QVERIFY(!dialog.timerActive());
 }
 
-void UanimTest::withoutDestinationPictureNothingOpens() {
+void AnimationDialogTest::withoutDestinationPictureNothingOpens() {
     TileView destination, source;
     ScriptedDialogs dialogs;
-    AnimationDialog form(dialogs);
+    AnimationDialog dialog(dialogs);
     ConverterState state;
     dialogs.modalScripts.push_back([](QDialog*) { return int(QDialog::Accepted); });
-    QVERIFY(!poku::ui::editAnimation(form, state, dialogs, destination, source));
+    QVERIFY(!poku::ui::editAnimation(dialog, state, dialogs, destination, source));
     QCOMPARE(dialogs.warnings(), QStringList{"No tiles loaded!"});
     QCOMPARE(dialogs.modalScripts.size(), size_t(1));
 }
@@ -424,30 +444,30 @@ struct ThrowingDialogs : ScriptedDialogs {
 
 } // namespace
 
-void UanimTest::failingHandlersAreReported() {
-    const std::pair<const char*, const char*> cases[] = {{"LoadButton", "open failed"},
-                                                         {"StoreButton", "save failed"}};
+void AnimationDialogTest::failingHandlersAreReported() {
+    const std::pair<const char*, const char*> cases[] = {{"loadButton", "open failed"},
+                                                         {"storeButton", "save failed"}};
     for (auto [name, message] : cases) {
         ThrowingDialogs dialogs;
-        AnimationDialog form(dialogs);
-        form.setProgramText("1,5");
-        form.findChild<QPushButton*>(name)->click();
+        AnimationDialog dialog(dialogs);
+        typeInto(dialog.findChild<QPlainTextEdit*>("programEditor"), "1,5");
+        clickButton(&dialog, name);
         QCOMPARE(dialogs.warnings(), QStringList{message});
-        QCOMPARE(form.programText(), QString("1,5"));
+        QCOMPARE(dialog.programText(), QString("1,5"));
     }
 }
 
-void UanimTest::screenshot() {
+void AnimationDialogTest::screenshot() {
     Window w;
-    w.form.openTiles(tiles(), 4, 2, 2, 2);
-    w.form.setProgramText("0,10\n5,10\n6,25");
-    w.child<QComboBox>("ZoomBox")->setEditText("3");
-    w.click("PlayButton");
+    w.dialog.openTiles(tiles(), 4, 2, 2, 2);
+    w.typeProgram("0,10\n5,10\n6,25");
+    w.child<QComboBox>("zoomList")->setEditText("3");
+    w.click("playButton");
     for (int i = 0; i < 12; ++i)
-        w.form.Timer1Timer();
+        w.dialog.tick();
     QDir().mkpath(POKU_BINARY_DIR "/screenshots");
-    QVERIFY(w.form.grab().save(POKU_BINARY_DIR "/screenshots/animation_dialog.png"));
+    QVERIFY(w.dialog.grab().save(POKU_BINARY_DIR "/screenshots/animation_dialog.png"));
 }
 
-QTEST_MAIN(UanimTest)
+QTEST_MAIN(AnimationDialogTest)
 #include "animation_dialog_test.moc"

@@ -14,9 +14,9 @@
 
 using namespace poku;
 using namespace poku::ui;
-using poku::ui::testing::ScriptedDialogs;
 using poku::ui::testing::buttonOf;
 using poku::ui::testing::click;
+using poku::ui::testing::ScriptedDialogs;
 
 namespace {
 
@@ -34,25 +34,32 @@ Picture tilePicture(int cols, int rows, int tw, int th) {
     return p;
 }
 
-QWidget* table(CharAssignDialog& form) {
-    return form.findChild<QWidget*>("PaintBox1");
+QWidget* table(CharAssignDialog& dialog) {
+    return dialog.findChild<QWidget*>("charTable");
 }
-QScrollBar* scrollBar(CharAssignDialog& form) {
-    return form.findChild<QScrollBar*>("ScrollBar1");
+QScrollBar* scrollBar(CharAssignDialog& dialog) {
+    return dialog.findChild<QScrollBar*>("charTableScroll");
 }
 
-void selectRow(CharAssignDialog& form, int y) {
-    QTest::mouseClick(table(form), Qt::LeftButton, {}, QPoint(50, y));
+// Scrolls the table with the keyboard: Home to the top, End to the bottom; 2048 is the start.
+void scrollTo(CharAssignDialog& dialog, int position) {
+    if (position == 0) QTest::keyClick(scrollBar(dialog), Qt::Key_Home);
+    if (position == 7872) QTest::keyClick(scrollBar(dialog), Qt::Key_End);
+    QCOMPARE(dialog.scrollPosition(), position);
+}
+
+void selectRow(CharAssignDialog& dialog, int y) {
+    QTest::mouseClick(table(dialog), Qt::LeftButton, {}, QPoint(50, y));
 }
 
 // A point on the image of tile (k, r) of the window's tile view.
-QPoint onTile(CharAssignDialog& form, int k, int r) {
-    const Rect img = form.tileView().tileLayout().cell(k, r).image;
+QPoint onTile(CharAssignDialog& dialog, int k, int r) {
+    const Rect img = dialog.tileView().tileLayout().cell(k, r).image;
     return QPoint((img.left + img.right) / 2, (img.top + img.bottom) / 2);
 }
 
-void clickTile(CharAssignDialog& form, int k, int r) {
-    QTest::mouseClick(form.tileView().PaintBox1, Qt::LeftButton, {}, onTile(form, k, r));
+void clickTile(CharAssignDialog& dialog, int k, int r) {
+    QTest::mouseClick(dialog.tileView().PaintBox1, Qt::LeftButton, {}, onTile(dialog, k, r));
 }
 
 // The main window's two views: a destination picture and a source grid.
@@ -68,7 +75,7 @@ struct Views {
 
 } // namespace
 
-class UcharassTest : public QObject {
+class CharAssignDialogTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -84,42 +91,42 @@ class UcharassTest : public QObject {
     void screenshot();
 };
 
-void UcharassTest::withoutTilesTheWindowDoesNotOpen() {
+void CharAssignDialogTest::withoutTilesTheWindowDoesNotOpen() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    CharAssignDialog form(dialogs);
+    CharAssignDialog dialog(dialogs);
     TileView destination, source;
     bool opened = false;
     dialogs.modalScripts.push_back([&](QDialog*) {
         opened = true;
         return int(QDialog::Accepted);
     });
-    QVERIFY(!editAssignTable(form, state, dialogs, destination, source));
+    QVERIFY(!editAssignTable(dialog, state, dialogs, destination, source));
     QVERIFY(!opened);
     QCOMPARE(dialogs.warnings(), QStringList{"No tiles loaded!"});
 }
 
-void UcharassTest::assignsTilesAndCutsTheTableOnOk() {
+void CharAssignDialogTest::assignsTilesAndCutsTheTableOnOk() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    CharAssignDialog form(dialogs);
-    QCOMPARE(form.windowTitle(), QString("Char assignment table"));
+    CharAssignDialog dialog(dialogs);
+    QCOMPARE(dialog.windowTitle(), QString("Char assignment table"));
     Views views(4, 2, 8, 8);
 
     int selectedAtStart = -1;
     QSize grid;
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
-        selectedAtStart = form.selectedchar;
-        grid = QSize(form.tileView().tilecols, form.tileView().tilerows);
-        selectRow(form, 40); // row 65 "A"
-        clickTile(form, 3, 0);
-        selectRow(form, 100); // row 67 "C"
-        clickTile(form, 1, 1);
+        selectedAtStart = dialog.selectedChar();
+        grid = QSize(dialog.tileView().tilecols, dialog.tileView().tilerows);
+        selectRow(dialog, 40); // row 65 "A"
+        clickTile(dialog, 3, 0);
+        selectRow(dialog, 100); // row 67 "C"
+        clickTile(dialog, 1, 1);
         click(d, "OK");
         return d->result();
     });
-    QVERIFY(editAssignTable(form, state, dialogs, views.destination, views.source));
+    QVERIFY(editAssignTable(dialog, state, dialogs, views.destination, views.source));
     QCOMPARE(selectedAtStart, 64);
     QCOMPARE(grid, QSize(4, 2));
     QVERIFY(dialogs.messages.empty());
@@ -127,22 +134,22 @@ void UcharassTest::assignsTilesAndCutsTheTableOnOk() {
     QCOMPARE(int(state.font.fontcount), 3);
     QCOMPARE(state.font.fontdata, std::vector<uint8_t>({3, 0, 5}));
     // The window's copy is released when it closes.
-    QCOMPARE(int(form.tileView().loaded), 0);
-    QVERIFY(form.tileView().picture.empty());
+    QCOMPARE(int(dialog.tileView().loaded), 0);
+    QVERIFY(dialog.tileView().picture.empty());
 
     // Reopened, "B" shows tile 0 (not "<empty>") and the selection is kept.
     QImage painted;
     CharTable shown{};
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
-        selectedAtStart = form.selectedchar;
-        shown = form.chartable;
-        painted = table(form)->grab().toImage();
+        selectedAtStart = dialog.selectedChar();
+        shown = dialog.charTable();
+        painted = table(dialog)->grab().toImage();
         click(d, "<Empty>"); // empties "C"; "B" keeps tile 0
         click(d, "OK");
         return d->result();
     });
-    QVERIFY(editAssignTable(form, state, dialogs, views.destination, views.source));
+    QVERIFY(editAssignTable(dialog, state, dialogs, views.destination, views.source));
     QCOMPARE(selectedAtStart, 67);
     QCOMPARE(shown[66], 0);
     QCOMPARE(shown[68], kNoTile);
@@ -155,44 +162,44 @@ void UcharassTest::assignsTilesAndCutsTheTableOnOk() {
     // No code assigned: no font data.
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
-        selectRow(form, 40);
+        selectRow(dialog, 40);
         click(d, "<Empty>");
-        selectRow(form, 72); // row 66
+        selectRow(dialog, 72); // row 66
         click(d, "<Empty>");
         click(d, "OK");
         return d->result();
     });
-    QVERIFY(editAssignTable(form, state, dialogs, views.destination, views.source));
+    QVERIFY(editAssignTable(dialog, state, dialogs, views.destination, views.source));
     QCOMPARE(int(state.font.fontcount), 0);
     QVERIFY(state.font.fontdata.empty());
 }
 
-void UcharassTest::cancelKeepsTheFontLinkData() {
+void CharAssignDialogTest::cancelKeepsTheFontLinkData() {
     ConverterState state;
     state.font = FontLink{2, 10, {1, 2}};
     ScriptedDialogs dialogs;
-    CharAssignDialog form(dialogs);
+    CharAssignDialog dialog(dialogs);
     Views views(2, 2, 4, 4);
     for (bool closeBox : {false, true}) {
         dialogs.modalScripts.push_back([&](QDialog* d) {
             d->show();
-            selectRow(form, 0);
-            clickTile(form, 1, 1);
+            selectRow(dialog, 0);
+            clickTile(dialog, 1, 1);
             if (closeBox)
                 d->close();
             else
                 click(d, "Cancel");
             return d->result();
         });
-        QVERIFY(!editAssignTable(form, state, dialogs, views.destination, views.source));
+        QVERIFY(!editAssignTable(dialog, state, dialogs, views.destination, views.source));
         QCOMPARE(int(state.font.fontcount), 2);
         QCOMPARE(int(state.font.firstchar), 10);
         QCOMPARE(state.font.fontdata, std::vector<uint8_t>({1, 2}));
-        QCOMPARE(int(form.tileView().loaded), 0);
+        QCOMPARE(int(dialog.tileView().loaded), 0);
     }
 }
 
-void UcharassTest::tableClicksSelectTheRowUnderThePointer_data() {
+void CharAssignDialogTest::tableClicksSelectTheRowUnderThePointer_data() {
     QTest::addColumn<int>("scroll");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("code");
@@ -204,21 +211,21 @@ void UcharassTest::tableClicksSelectTheRowUnderThePointer_data() {
     QTest::newRow("bottom of the table") << 7872 << 319 << 255;
 }
 
-void UcharassTest::tableClicksSelectTheRowUnderThePointer() {
+void CharAssignDialogTest::tableClicksSelectTheRowUnderThePointer() {
     QFETCH(int, scroll);
     QFETCH(int, y);
     QFETCH(int, code);
     ScriptedDialogs dialogs;
-    CharAssignDialog form(dialogs);
+    CharAssignDialog dialog(dialogs);
     Views views(1, 1, 8, 8);
-    form.openTiles(views.destination.picture, 1, 1, 1, 1);
-    form.show();
-    scrollBar(form)->setValue(scroll);
-    selectRow(form, y);
-    QCOMPARE(form.selectedchar, code);
+    dialog.openTiles(views.destination.picture, 1, 1, 1, 1);
+    dialog.show();
+    scrollTo(dialog, scroll);
+    selectRow(dialog, y);
+    QCOMPARE(dialog.selectedChar(), code);
 
     // The selected row is blue, the others black or dark grey by parity.
-    const QImage painted = table(form)->grab().toImage();
+    const QImage painted = table(dialog)->grab().toImage();
     const int rowTop = code * 32 - scroll;
     QCOMPARE(painted.pixelColor(4, rowTop + 1), code % 2 ? QColor(0, 0, 128) : QColor(0, 0, 160));
     const int other = rowTop > 32 ? rowTop - 32 : rowTop + 32;
@@ -227,7 +234,7 @@ void UcharassTest::tableClicksSelectTheRowUnderThePointer() {
              otherCode % 2 ? QColor(24, 24, 24) : QColor(0, 0, 0));
 }
 
-void UcharassTest::tileBoxesScaleOrKeepTheirSize_data() {
+void CharAssignDialogTest::tileBoxesScaleOrKeepTheirSize_data() {
     QTest::addColumn<int>("tileSize");
     QTest::addColumn<bool>("scale");
     QTest::addColumn<int>("boxSize");
@@ -237,20 +244,23 @@ void UcharassTest::tileBoxesScaleOrKeepTheirSize_data() {
     QTest::newRow("40x40 shrunk") << 40 << false << 26;
 }
 
-void UcharassTest::tileBoxesScaleOrKeepTheirSize() {
+void CharAssignDialogTest::tileBoxesScaleOrKeepTheirSize() {
     QFETCH(int, tileSize);
     QFETCH(bool, scale);
     QFETCH(int, boxSize);
     ScriptedDialogs dialogs;
-    CharAssignDialog form(dialogs);
+    CharAssignDialog dialog(dialogs);
     Views views(2, 1, tileSize, tileSize);
-    form.openTiles(views.destination.picture, 2, 1, 1, 1);
-    form.show();
-    if (form.findChild<QCheckBox*>()->isChecked() != scale) form.findChild<QCheckBox*>()->click();
-    form.chartable[64] = 1;
+    dialog.openTiles(views.destination.picture, 2, 1, 1, 1);
+    dialog.show();
+    auto* scaleTiles = dialog.findChild<QCheckBox*>("scaleTiles");
+    if (scaleTiles->isChecked() != scale)
+        QTest::mouseClick(scaleTiles, Qt::LeftButton, {}, QPoint(6, scaleTiles->height() / 2));
+    QCOMPARE(dialog.scaleTiles(), scale);
+    clickTile(dialog, 1, 0); // row 64, selected at the start, takes tile 1
 
     // Row 64 is at the top. The box is centred in 26 x 26 at x 140, y 3, framed 2 pixels out.
-    const QImage painted = table(form)->grab().toImage();
+    const QImage painted = table(dialog)->grab().toImage();
     const int left = 140 + (26 - boxSize) / 2, top = 3 + (26 - boxSize) / 2;
     const QColor tile = tileColor(1), back(0, 0, 160), red(255, 0, 0);
     QCOMPARE(painted.pixelColor(left, top), tile);
@@ -265,20 +275,20 @@ void UcharassTest::tileBoxesScaleOrKeepTheirSize() {
     QCOMPARE(painted.pixelColor(153, 32 + 1), red);
 }
 
-void UcharassTest::tileViewClicksOutsideTilesChangeNothing() {
+void CharAssignDialogTest::tileViewClicksOutsideTilesChangeNothing() {
     ScriptedDialogs dialogs;
-    CharAssignDialog form(dialogs);
+    CharAssignDialog dialog(dialogs);
     Views views(2, 2, 8, 8);
-    form.openTiles(views.destination.picture, 2, 2, 2, 2);
-    form.show();
-    QWidget* box = form.tileView().PaintBox1;
+    dialog.openTiles(views.destination.picture, 2, 2, 2, 2);
+    dialog.show();
+    QWidget* box = dialog.tileView().PaintBox1;
 
     // The grid is centred in the larger view: its top left corner is outside every tile.
-    const Rect first = form.tileView().tileLayout().cell(0, 0).image;
+    const Rect first = dialog.tileView().tileLayout().cell(0, 0).image;
     const QPoint outside(first.left - 4, first.top - 4);
     QVERIFY(outside.x() > 0 && outside.y() > 0);
     QTest::mouseClick(box, Qt::LeftButton, {}, outside);
-    QCOMPARE(form.chartable[64], kNoTile);
+    QCOMPARE(dialog.charTable()[64], kNoTile);
     QTest::mouseMove(box, outside);
     QCOMPARE(box->cursor().shape(), Qt::ArrowCursor);
 
@@ -286,34 +296,34 @@ void UcharassTest::tileViewClicksOutsideTilesChangeNothing() {
     QTest::mouseMove(box, QPoint(first.left - 1, first.top));
     QCOMPARE(box->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(first.left - 1, first.top));
-    QCOMPARE(form.chartable[64], 0);
-    QTest::mouseClick(box, Qt::LeftButton, {}, onTile(form, 1, 1));
-    QCOMPARE(form.chartable[64], 3);
+    QCOMPARE(dialog.charTable()[64], 0);
+    QTest::mouseClick(box, Qt::LeftButton, {}, onTile(dialog, 1, 1));
+    QCOMPARE(dialog.charTable()[64], 3);
 }
 
-void UcharassTest::tableSpanningAll256CodesIsRefused() {
+void CharAssignDialogTest::tableSpanningAll256CodesIsRefused() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    CharAssignDialog form(dialogs);
+    CharAssignDialog dialog(dialogs);
     Views views(2, 1, 8, 8);
     bool stayedOpen = false;
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
-        scrollBar(form)->setValue(0);
-        selectRow(form, 1); // code 0
-        clickTile(form, 1, 0);
-        scrollBar(form)->setValue(7872);
-        selectRow(form, 287); // code 254
-        clickTile(form, 1, 0);
-        selectRow(form, 319); // code 255
-        clickTile(form, 0, 0);
+        scrollTo(dialog, 0);
+        selectRow(dialog, 1); // code 0
+        clickTile(dialog, 1, 0);
+        scrollTo(dialog, 7872);
+        selectRow(dialog, 287); // code 254
+        clickTile(dialog, 1, 0);
+        selectRow(dialog, 319); // code 255
+        clickTile(dialog, 0, 0);
         click(d, "OK");
         stayedOpen = d->isVisible();
         click(d, "<Empty>"); // empties code 255
         click(d, "OK");
         return d->result();
     });
-    QVERIFY(editAssignTable(form, state, dialogs, views.destination, views.source));
+    QVERIFY(editAssignTable(dialog, state, dialogs, views.destination, views.source));
     QVERIFY(stayedOpen);
     QCOMPARE(dialogs.warnings(), QStringList{QString(kFontSpanTooLarge)});
     QCOMPARE(int(state.font.firstchar), 0);
@@ -322,18 +332,20 @@ void UcharassTest::tableSpanningAll256CodesIsRefused() {
     QCOMPARE(int(state.font.fontdata.back()), 1);
 }
 
-void UcharassTest::screenshot() {
+void CharAssignDialogTest::screenshot() {
     ScriptedDialogs dialogs;
-    CharAssignDialog form(dialogs);
+    CharAssignDialog dialog(dialogs);
     Views views(4, 2, 8, 8);
-    form.openTiles(views.destination.picture, 4, 2, 2, 2);
-    form.chartable[65] = 3;
-    form.chartable[66] = 0;
-    form.chartable[67] = 5;
-    form.show();
+    dialog.openTiles(views.destination.picture, 4, 2, 2, 2);
+    CharTable assigned = emptychartable();
+    assigned[65] = 3;
+    assigned[66] = 0;
+    assigned[67] = 5;
+    dialog.setCharTable(assigned);
+    dialog.show();
     QVERIFY(QDir().mkpath(POKU_BINARY_DIR "/screenshots"));
-    QVERIFY(form.grab().save(POKU_BINARY_DIR "/screenshots/char_assign_dialog.png"));
+    QVERIFY(dialog.grab().save(POKU_BINARY_DIR "/screenshots/char_assign_dialog.png"));
 }
 
-QTEST_MAIN(UcharassTest)
+QTEST_MAIN(CharAssignDialogTest)
 #include "char_assign_dialog_test.moc"

@@ -20,10 +20,10 @@
 
 using namespace poku;
 using namespace poku::ui;
-using poku::ui::testing::ScriptedDialogs;
 using poku::ui::testing::buttonOf;
 using poku::ui::testing::click;
 using poku::ui::testing::readBytes;
+using poku::ui::testing::ScriptedDialogs;
 using poku::ui::testing::writeBytes;
 
 namespace {
@@ -39,12 +39,12 @@ void tick(QAbstractButton* b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
 }
 
-QWidget* plotOf(GammaDialog& form) {
-    return form.findChild<QWidget*>("PaintBox1");
+QWidget* plotOf(GammaDialog& dialog) {
+    return dialog.findChild<QWidget*>("curvePlot");
 }
 
-QImage grabbed(GammaDialog& form, const char* name) {
-    return form.findChild<QWidget*>(name)->grab().toImage();
+QImage grabbed(GammaDialog& dialog, const char* name) {
+    return dialog.findChild<QWidget*>(name)->grab().toImage();
 }
 
 bool isWhole(double v) {
@@ -60,7 +60,7 @@ std::array<uint16_t, 256> identity() {
 
 } // namespace
 
-class UgammaTest : public QObject {
+class GammaDialogTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -83,46 +83,46 @@ class UgammaTest : public QObject {
     void screenshot();
 };
 
-void UgammaTest::startsWithTheCosCurve() {
+void GammaDialogTest::startsWithTheCosCurve() {
     ConverterState state;
     applypreset(state.gamma, GammaPreset::Linear);
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    QCOMPARE(form.windowTitle(), QString("Gamma Correction"));
+    GammaDialog dialog(state, dialogs);
+    QCOMPARE(dialog.windowTitle(), QString("Gamma Correction"));
     GammaTable cos;
     applypreset(cos, GammaPreset::Cos);
     QVERIFY(state.gamma == cos);
-    QCOMPARE(form.griddiv(), 16);
-    QVERIFY(!form.usegamma());
-    QVERIFY(form.generatecalc());
-    QVERIFY(form.fromcalcview());
+    QCOMPARE(dialog.gridDivisions(), 16);
+    QVERIFY(!dialog.useGammaCorrection());
+    QVERIFY(dialog.generatesCalc());
+    QVERIFY(dialog.fromCalcView());
 
     // Every showing derives the tables anew.
     state.gamma.pctocalc.fill(7);
-    form.show();
+    dialog.show();
     QVERIFY(state.gamma == cos);
 }
 
-void UgammaTest::gridButtonsHalveAndDoubleWithinTwoTo64() {
+void GammaDialogTest::gridButtonsHalveAndDoubleWithinTwoTo64() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    form.show();
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
     struct Step {
         const char* button;
-        int griddiv;
+        int divisions;
     };
     const Step steps[] = {{"->| |<-", 32}, {"->| |<-", 64}, {"->| |<-", 64},
                           {"|<-->|", 32},  {"|<-->|", 16},  {"|<-->|", 8},
                           {"|<-->|", 4},   {"|<-->|", 2},   {"|<-->|", 2}};
     for (const Step& s : steps) {
-        click(&form, s.button);
-        QCOMPARE(form.griddiv(), s.griddiv);
+        click(&dialog, s.button);
+        QCOMPARE(dialog.gridDivisions(), s.divisions);
     }
 
     // At 2 divisions the vertical lines are at x = 0 and 128, dark green; others black.
     applypreset(state.gamma, GammaPreset::Linear);
-    const QImage plot = plotOf(form)->grab().toImage();
+    const QImage plot = plotOf(dialog)->grab().toImage();
     const QColor dark(0, 64, 0), bright(0, 255, 0);
     for (int x : {0, 1, 64, 127, 128, 129, 255}) {
         const QColor expected = (x == 0 || x == 128) ? dark : QColor(Qt::black);
@@ -135,8 +135,8 @@ void UgammaTest::gridButtonsHalveAndDoubleWithinTwoTo64() {
         QCOMPARE(plot.pixelColor(x, 255 - x), bright);
 }
 
-void UgammaTest::drawingSnapsToTheGridAndRefillsStraightLines_data() {
-    QTest::addColumn<int>("griddiv");
+void GammaDialogTest::drawingSnapsToTheGridAndRefillsStraightLines_data() {
+    QTest::addColumn<int>("divisions");
     QTest::addColumn<int>("X");
     QTest::addColumn<int>("Y");
     QTest::addColumn<int>("b");
@@ -149,8 +149,8 @@ void UgammaTest::drawingSnapsToTheGridAndRefillsStraightLines_data() {
     QTest::newRow("first column") << 64 << 1 << 100 << 0 << 0 << 4;
 }
 
-void UgammaTest::drawingSnapsToTheGridAndRefillsStraightLines() {
-    QFETCH(int, griddiv);
+void GammaDialogTest::drawingSnapsToTheGridAndRefillsStraightLines() {
+    QFETCH(int, divisions);
     QFETCH(int, X);
     QFETCH(int, Y);
     QFETCH(int, b);
@@ -159,18 +159,18 @@ void UgammaTest::drawingSnapsToTheGridAndRefillsStraightLines() {
 
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    form.show();
-    while (form.griddiv() > griddiv)
-        click(&form, "|<-->|");
-    while (form.griddiv() < griddiv)
-        click(&form, "->| |<-");
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
+    while (dialog.gridDivisions() > divisions)
+        click(&dialog, "|<-->|");
+    while (dialog.gridDivisions() < divisions)
+        click(&dialog, "->| |<-");
     const GammaCurve before = state.gamma.curve;
 
-    QTest::mousePress(plotOf(form), Qt::LeftButton, {}, QPoint(X, Y));
-    QVERIFY(form.drawing());
-    QTest::mouseRelease(plotOf(form), Qt::LeftButton, {}, QPoint(X, Y));
-    QVERIFY(!form.drawing());
+    QTest::mousePress(plotOf(dialog), Qt::LeftButton, {}, QPoint(X, Y));
+    QVERIFY(dialog.isDrawing());
+    QTest::mouseRelease(plotOf(dialog), Qt::LeftButton, {}, QPoint(X, Y));
+    QVERIFY(!dialog.isDrawing());
 
     const GammaCurve& c = state.gamma.curve;
     QVERIFY(std::abs(c[b] - (255 - Y)) <= 0.5);
@@ -189,17 +189,17 @@ void UgammaTest::drawingSnapsToTheGridAndRefillsStraightLines() {
     QCOMPARE(int(state.gamma.pctocalc[b]), int(poku::roundeven(c[b])));
 }
 
-void UgammaTest::dragDrawsOnlyWhileTheLeftButtonIsDown() {
+void GammaDialogTest::dragDrawsOnlyWhileTheLeftButtonIsDown() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    form.show();
-    QWidget* plot = plotOf(form);
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
+    QWidget* plot = plotOf(dialog);
     const GammaCurve cos = state.gamma.curve;
 
     // Other buttons do nothing.
     QTest::mousePress(plot, Qt::RightButton, {}, QPoint(100, 0));
-    QVERIFY(!form.drawing());
+    QVERIFY(!dialog.isDrawing());
     QTest::mouseMove(plot, QPoint(120, 0));
     QTest::mouseRelease(plot, Qt::RightButton, {}, QPoint(120, 0));
     QVERIFY(state.gamma.curve == cos);
@@ -219,19 +219,19 @@ void UgammaTest::dragDrawsOnlyWhileTheLeftButtonIsDown() {
         QCOMPARE(state.gamma.curve[x], 255.0);
 }
 
-void UgammaTest::presetsAndPreviews() {
+void GammaDialogTest::presetsAndPreviews() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    form.show();
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
 
-    click(&form, "Linear");
+    click(&dialog, "Linear");
     QCOMPARE(state.gamma.pctocalc, identity());
     QCOMPARE(state.gamma.calctopc, identity());
 
-    click(&form, "Trigger");
-    const QImage toCalc = grabbed(form, "PaintBox2");
-    const QImage toPc = grabbed(form, "PaintBox3");
+    click(&dialog, "Trigger");
+    const QImage toCalc = grabbed(dialog, "pcToCalcPreview");
+    const QImage toPc = grabbed(dialog, "calcToPcPreview");
     for (int x : {0, 1, 100, 127, 128, 200, 255}) {
         QCOMPARE(toCalc.pixelColor(x, 10), QColor(x, x, x)); // the input ramp
         const int mapped = x < 128 ? 0 : 255;
@@ -250,7 +250,7 @@ void UgammaTest::presetsAndPreviews() {
         {"Cos", GammaPreset::Cos},         {"Sin", GammaPreset::Sin},
         {"Half Sin", GammaPreset::HalfSin}};
     for (auto [caption, preset] : presets) {
-        click(&form, caption);
+        click(&dialog, caption);
         GammaTable expected;
         applypreset(expected, preset);
         QVERIFY2(state.gamma == expected, caption);
@@ -261,63 +261,65 @@ void UgammaTest::presetsAndPreviews() {
     table[10] = kGammaUnknown;
     QImage image(256, 63, QImage::Format_RGB32);
     QPainter painter(&image);
-    pnt(painter, table);
+    paintTablePreview(painter, table);
     painter.end();
     QCOMPARE(image.pixelColor(10, 40), QColor(255, 128, 0));
     QCOMPARE(image.pixelColor(11, 40), QColor(11, 11, 11));
 }
 
-void UgammaTest::scalingAndFlips() {
+void GammaDialogTest::scalingAndFlips() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    form.show();
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
 
-    click(&form, "Sin");
+    click(&dialog, "Sin");
     const double d = state.gamma.curve[40] - 40;
-    click(&form, "Gamma ++");
+    click(&dialog, "Gamma ++");
     QVERIFY(std::abs((state.gamma.curve[40] - 40) - d * 1.0625) < 1e-9);
-    click(&form, "Gamma - -");
+    click(&dialog, "Gamma - -");
     QVERIFY(std::abs((state.gamma.curve[40] - 40) - d * 1.0625 * 16 / 17) < 1e-9);
 
     // Both flips of "Sin" give "Cos".
     GammaTable cos;
     applypreset(cos, GammaPreset::Cos);
     for (const char* flip : {"Flip X", "Flip Y"}) {
-        click(&form, "Sin");
-        click(&form, flip);
+        click(&dialog, "Sin");
+        click(&dialog, flip);
         for (int x = 0; x < 256; ++x)
             QVERIFY2(std::abs(state.gamma.curve[x] - cos.curve[x]) < 1e-9, flip);
         QCOMPARE(state.gamma.pctocalc, cos.pctocalc);
     }
 }
 
-void UgammaTest::directionSwitchSwapsTablesAndAxisCaptions() {
+void GammaDialogTest::directionSwitchSwapsTablesAndAxisCaptions() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    form.show();
-    click(&form, "Square");
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
+    click(&dialog, "Square");
     const GammaTable before = state.gamma;
-    auto axis = [&](const char* name) { return form.findChild<QLabel*>(name)->pixmap().toImage(); };
+    auto axis = [&](const char* name) {
+        return dialog.findChild<QLabel*>(name)->pixmap().toImage();
+    };
     auto same = [](const QImage& a, const QImage& b) {
         return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
     };
-    QVERIFY(same(axis("Image1"), axispicture(true, "Calc Screen")));
-    QVERIFY(same(axis("Image2"), axispicture(false, "PC Screen")));
+    QVERIFY(same(axis("verticalAxis"), axisPicture(true, "Calc Screen")));
+    QVERIFY(same(axis("horizontalAxis"), axisPicture(false, "PC Screen")));
 
-    click(&form, "PC <--> Calc");
+    click(&dialog, "PC <--> Calc");
     QCOMPARE(int(state.gamma.curvedir), 0);
     QCOMPARE(state.gamma.pctocalc, before.calctopc);
     QCOMPARE(state.gamma.calctopc, before.pctocalc);
-    QVERIFY(same(axis("Image1"), axispicture(true, "PC Screen")));
-    QVERIFY(same(axis("Image2"), axispicture(false, "Calc Screen")));
+    QVERIFY(same(axis("verticalAxis"), axisPicture(true, "PC Screen")));
+    QVERIFY(same(axis("horizontalAxis"), axisPicture(false, "Calc Screen")));
 
-    click(&form, "PC <--> Calc");
+    click(&dialog, "PC <--> Calc");
     QVERIFY(state.gamma == before);
 
     // The ramps: vertical white at the top, horizontal black at the left.
-    const QImage v = axispicture(true, "Calc Screen"), h = axispicture(false, "PC Screen");
+    const QImage v = axisPicture(true, "Calc Screen"), h = axisPicture(false, "PC Screen");
     QCOMPARE(v.size(), QSize(16, 256));
     QCOMPARE(h.size(), QSize(256, 16));
     QCOMPARE(v.pixelColor(0, 0), QColor(255, 255, 255));
@@ -326,27 +328,27 @@ void UgammaTest::directionSwitchSwapsTablesAndAxisCaptions() {
     QCOMPARE(h.pixelColor(255, 0), QColor(255, 255, 255));
 }
 
-void UgammaTest::gmcSaveAndLoad() {
+void GammaDialogTest::gmcSaveAndLoad() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    form.show();
-    click(&form, "Half Sin");
-    QTest::mousePress(plotOf(form), Qt::LeftButton, {}, QPoint(100, 55));
-    QTest::mouseRelease(plotOf(form), Qt::LeftButton, {}, QPoint(100, 55));
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
+    click(&dialog, "Half Sin");
+    QTest::mousePress(plotOf(dialog), Qt::LeftButton, {}, QPoint(100, 55));
+    QTest::mouseRelease(plotOf(dialog), Qt::LeftButton, {}, QPoint(100, 55));
     const GammaTable drawn = state.gamma;
 
     const QString file = dir.filePath("curve.GMC");
     dialogs.fileAnswers.push_back(file);
-    click(&form, "Save Gamma");
+    click(&dialog, "Save Gamma");
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(dialogs.fileFilters.last(), QString("Gamma Curves (*.gmc)"));
     QCOMPARE(readBytes(file).size(), 2048);
 
-    click(&form, "Linear");
-    click(&form, "PC <--> Calc");
+    click(&dialog, "Linear");
+    click(&dialog, "PC <--> Calc");
     dialogs.fileAnswers.push_back(file);
-    click(&form, "Load Gamma");
+    click(&dialog, "Load Gamma");
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(dialogs.fileFilters.last(), QString("Gamma Curve (*.gmc)"));
     QVERIFY(state.gamma.curve == drawn.curve);
@@ -354,10 +356,10 @@ void UgammaTest::gmcSaveAndLoad() {
     QCOMPARE(state.gamma.calctopc, drawn.pctocalc);
 
     // A failed save is reported and leaves the old file whole.
-    click(&form, "Cos");
+    click(&dialog, "Cos");
     setSaveFaultHook([](SaveStage stage) { return stage == SaveStage::Rename; });
     dialogs.fileAnswers.push_back(file);
-    click(&form, "Save Gamma");
+    click(&dialog, "Save Gamma");
     setSaveFaultHook({});
     QCOMPARE(dialogs.warnings(), QStringList{"Unable to write file!"});
     Result<GammaCurve> kept = readGmc(file.toStdString());
@@ -365,7 +367,7 @@ void UgammaTest::gmcSaveAndLoad() {
     QVERIFY(*kept == drawn.curve);
 }
 
-void UgammaTest::gmcRefusals_data() {
+void GammaDialogTest::gmcRefusals_data() {
     QTest::addColumn<int>("size"); // -1: no file
     QTest::addColumn<QString>("message");
     QTest::newRow("2047 bytes") << 2047 << "Invalid file format!";
@@ -374,26 +376,26 @@ void UgammaTest::gmcRefusals_data() {
     QTest::newRow("missing") << -1 << "Invalid file format!";
 }
 
-void UgammaTest::gmcRefusals() {
+void GammaDialogTest::gmcRefusals() {
     QFETCH(int, size);
     QFETCH(QString, message);
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    form.show();
-    click(&form, "Square");
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
+    click(&dialog, "Square");
     const GammaTable before = state.gamma;
 
     const QString file = dir.filePath("bad.gmc");
     QFile::remove(file);
     if (size >= 0) writeBytes(file, QByteArray(size, '\x40'));
     dialogs.fileAnswers.push_back(file);
-    click(&form, "Load Gamma");
+    click(&dialog, "Load Gamma");
     QCOMPARE(dialogs.warnings(), QStringList{message});
     QVERIFY(state.gamma == before);
 }
 
-void UgammaTest::gammaCommand_data() {
+void GammaDialogTest::gammaCommand_data() {
     QTest::addColumn<bool>("use");
     QTest::addColumn<QString>("generate");
     QTest::addColumn<QString>("from");
@@ -410,7 +412,7 @@ void UgammaTest::gammaCommand_data() {
                               << "Calc view" << 0 << 0;
 }
 
-void UgammaTest::gammaCommand() {
+void GammaDialogTest::gammaCommand() {
     QFETCH(bool, use);
     QFETCH(QString, generate);
     QFETCH(QString, from);
@@ -421,17 +423,17 @@ void UgammaTest::gammaCommand() {
     state.settings.gammagen = 1;
     state.settings.gammaview = 1;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
+    GammaDialog dialog(state, dialogs);
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
-        if (form.usegamma() != use) tick(form.findChild<QCheckBox*>());
+        if (dialog.useGammaCorrection() != use) tick(dialog.findChild<QCheckBox*>());
         tick(radioOf(d, generate));
         tick(radioOf(d, from));
         click(d, "Root");
         click(d, "OK");
         return d->result();
     });
-    QVERIFY(editGamma(form, state, dialogs));
+    QVERIFY(editGamma(dialog, state, dialogs));
     QCOMPARE(int(state.settings.gammagen), gammagen);
     QCOMPARE(int(state.settings.gammaview), gammaview);
     GammaTable root;
@@ -439,27 +441,27 @@ void UgammaTest::gammaCommand() {
     QVERIFY(state.gamma == root);
 }
 
-void UgammaTest::cancelRestoresCurveAndTables() {
+void GammaDialogTest::cancelRestoresCurveAndTables() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
+    GammaDialog dialog(state, dialogs);
     const GammaTable before = state.gamma;
 
     for (bool closeBox : {false, true}) {
         dialogs.modalScripts.push_back([&](QDialog* d) {
             d->show();
-            tick(form.findChild<QCheckBox*>());
+            tick(dialog.findChild<QCheckBox*>());
             click(d, "Trigger");
             click(d, "->| |<-");
-            QTest::mousePress(plotOf(form), Qt::LeftButton, {}, QPoint(30, 30));
-            QTest::mouseRelease(plotOf(form), Qt::LeftButton, {}, QPoint(30, 30));
+            QTest::mousePress(plotOf(dialog), Qt::LeftButton, {}, QPoint(30, 30));
+            QTest::mouseRelease(plotOf(dialog), Qt::LeftButton, {}, QPoint(30, 30));
             if (closeBox)
                 d->close();
             else
                 click(d, "Cancel");
             return d->result();
         });
-        QVERIFY(!editGamma(form, state, dialogs));
+        QVERIFY(!editGamma(dialog, state, dialogs));
         QVERIFY(state.gamma.curve == before.curve);
         QCOMPARE(state.gamma.pctocalc, before.pctocalc);
         QCOMPARE(state.gamma.calctopc, before.calctopc);
@@ -467,8 +469,8 @@ void UgammaTest::cancelRestoresCurveAndTables() {
         QCOMPARE(int(state.settings.gammaview), 0);
     }
     // The window's own state keeps what the user set.
-    QCOMPARE(form.griddiv(), 64);
-    QVERIFY(!form.usegamma()); // ticked, then unticked by the second run
+    QCOMPARE(dialog.gridDivisions(), 64);
+    QVERIFY(!dialog.useGammaCorrection()); // ticked, then unticked by the second run
 
     // The direction is the window's state too: after a cancelled switch the tables are the old
     // ones until the next showing derives them for the new direction.
@@ -478,19 +480,19 @@ void UgammaTest::cancelRestoresCurveAndTables() {
         click(d, "Cancel");
         return d->result();
     });
-    QVERIFY(!editGamma(form, state, dialogs));
+    QVERIFY(!editGamma(dialog, state, dialogs));
     QCOMPARE(int(state.gamma.curvedir), 0);
     QCOMPARE(state.gamma.pctocalc, before.pctocalc);
 }
 
-void UgammaTest::screenshot() {
+void GammaDialogTest::screenshot() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    GammaDialog form(state, dialogs);
-    form.show();
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
     QVERIFY(QDir().mkpath(POKU_BINARY_DIR "/screenshots"));
-    QVERIFY(form.grab().save(POKU_BINARY_DIR "/screenshots/gamma_dialog.png"));
+    QVERIFY(dialog.grab().save(POKU_BINARY_DIR "/screenshots/gamma_dialog.png"));
 }
 
-QTEST_MAIN(UgammaTest)
+QTEST_MAIN(GammaDialogTest)
 #include "gamma_dialog_test.moc"

@@ -385,7 +385,7 @@ void UokuimgTest::cfxModesAskForThePalette() {
     int preselected = -2;
     // "RGB CFX": the window opens on "virtual"; "OK" at once.
     dialogs_->modalScripts.push_back([&](QDialog* d) {
-        preselected = static_cast<CfxPaletteDialog*>(d)->selected();
+        preselected = static_cast<int>(*static_cast<CfxPaletteDialog*>(d)->selectedPalette());
         return int(QDialog::Accepted);
     });
     form_->ComboBox1->setEditText("RGB CFX");
@@ -398,7 +398,7 @@ void UokuimgTest::cfxModesAskForThePalette() {
 
     // "Grey CFX": opens on "real"; "Cancel" still takes the selection.
     dialogs_->modalScripts.push_back([&](QDialog* d) {
-        preselected = static_cast<CfxPaletteDialog*>(d)->selected();
+        preselected = static_cast<int>(*static_cast<CfxPaletteDialog*>(d)->selectedPalette());
         return int(QDialog::Rejected);
     });
     form_->ComboBox1->setEditText("Grey CFX");
@@ -779,8 +779,8 @@ void UokuimgTest::exportWarningsCanBeAborted() {
     QStringList lines;
     dialogs_->modalScripts.push_back([&](QDialog* d) {
         auto* w = static_cast<WarningDialog*>(d);
-        caption = w->caption();
-        lines = w->lines();
+        caption = w->groupCaption();
+        lines = w->warningLines();
         return int(QDialog::Rejected);
     });
     form_->Button5->click();
@@ -801,8 +801,8 @@ void UokuimgTest::exportWarningsCanBeAborted() {
     dialogs_->fileAnswers.push_back(out);
     dialogs_->modalScripts.push_back([&](QDialog* d) {
         auto* w = static_cast<WarningDialog*>(d);
-        caption = w->caption();
-        lines = w->lines();
+        caption = w->groupCaption();
+        lines = w->warningLines();
         return int(QDialog::Rejected);
     });
     form_->Button5->click();

@@ -11,6 +11,7 @@
 #include "pokuimg/ui/gamma_dialog.h"
 #include "pokuimg/ui/warning_dialog.h"
 #include "scripted_dialogs.h"
+#include "widget_finders.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -130,15 +131,14 @@ void ScreenshotsTest::mainWindow() {
 }
 
 void ScreenshotsTest::gammaWindow() {
-    onNextWindow<GammaDialog>("gamma", [](GammaDialog& w) { w.preset(GammaPreset::Root); });
+    onNextWindow<GammaDialog>("gamma", [](GammaDialog& w) { testing::click(&w, "Root"); });
     form_->Button7->click(); // "Gamma"
     QCOMPARE(shown_, static_cast<QDialog*>(form_->Form2));
 }
 
 void ScreenshotsTest::sequenceWindow() {
     onNextWindow<SequenceDialog>("sequence", [](SequenceDialog& w) {
-        w.setlines({"$0800", "$0000", "$F800"});
-        w.Button3Click(); // "Process"
+        testing::click(&w, "Process");
         QVERIFY(w.processed());
     });
     form_->Button3->click(); // "Edit Sequence Table"
@@ -148,9 +148,12 @@ void ScreenshotsTest::sequenceWindow() {
 void ScreenshotsTest::charAssignmentWindow() {
     cutIntoTiles();
     onNextWindow<CharAssignDialog>("charassign", [](CharAssignDialog& w) {
+        CharTable table = w.charTable();
         for (int c = 0; c < 8; ++c)
-            w.chartable[size_t('A' + c)] = c; // "A" to "H": the top row of tiles
-        w.selectedchar = 'A';
+            table[size_t('A' + c)] = c; // "A" to "H": the top row of tiles
+        w.setCharTable(table);
+        // Row 65 "A" lies one row below the top row 64.
+        QTest::mouseClick(w.findChild<QWidget*>("charTable"), Qt::LeftButton, {}, QPoint(50, 40));
     });
     form_->Button1->click(); // "Edit Assign Table" of "Font"
     QCOMPARE(shown_, static_cast<QDialog*>(form_->Form4));
@@ -160,18 +163,18 @@ void ScreenshotsTest::animationWindow() {
     cutIntoTiles();
     onNextWindow<AnimationDialog>("animation", [](AnimationDialog& w) {
         w.setProgramText("9,10\n10,10\n17,25\n18,10");
-        w.findChild<QComboBox*>("ZoomBox")->setEditText("3");
-        w.PlayClick();
+        w.findChild<QComboBox*>("zoomList")->setEditText("3");
+        testing::click(&w, "Play -->");
         for (int tick = 0; tick < 12; ++tick)
-            w.Timer1Timer();
-        w.PauseClick();
+            w.tick();
+        testing::click(&w, "| | Pause");
     });
     form_->Button2->click(); // "Edit Assign Table" of "Image Animation"
     QCOMPARE(shown_, static_cast<QDialog*>(form_->Form5));
 }
 
 void ScreenshotsTest::cfxPaletteWindow() {
-    onNextWindow<CfxPaletteDialog>("cfxpalette", [](CfxPaletteDialog& w) { QCOMPARE(w.selected(), 1); });
+    onNextWindow<CfxPaletteDialog>("cfxpalette", [](CfxPaletteDialog& w) { QVERIFY(w.selectedPalette() == CfxPaletteChoice::Real); });
     form_->ComboBox1->setEditText("Grey CFX"); // opens on "real"
     QCOMPARE(shown_, static_cast<QDialog*>(form_->Form6));
 }
@@ -180,7 +183,7 @@ void ScreenshotsTest::attentionWindow() {
     // "CAT/Picture" in "7 Colors 3/3" with the "Rows" layout: two warnings before the export.
     form_->ComboBox4->setEditText("CAT/Picture");
     onNextWindow<WarningDialog>(
-        "attention", [](WarningDialog& w) { QCOMPARE(w.caption(), QString("There are 2 warnings:")); });
+        "attention", [](WarningDialog& w) { QCOMPARE(w.groupCaption(), QString("There are 2 warnings:")); });
     form_->Button5->click(); // "Export Dst"; "!-- Abort" writes nothing
     QCOMPARE(shown_, static_cast<QDialog*>(form_->Form7));
 }

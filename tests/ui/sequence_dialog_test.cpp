@@ -16,10 +16,10 @@
 
 using namespace poku;
 using namespace poku::ui;
-using poku::ui::testing::ScriptedDialogs;
 using poku::ui::testing::buttonOf;
 using poku::ui::testing::click;
 using poku::ui::testing::readBytes;
+using poku::ui::testing::ScriptedDialogs;
 using poku::ui::testing::writeBytes;
 
 namespace {
@@ -32,9 +32,9 @@ QStringList listLines(QWidget* w, const char* name) {
     return out;
 }
 
-QStringList lines(const SequenceDialog& form) {
+QStringList lines(const SequenceDialog& dialog) {
     QStringList out;
-    for (const auto& l : form.lines())
+    for (const auto& l : dialog.editorLines())
         out << QString::fromStdString(l);
     return out;
 }
@@ -46,8 +46,24 @@ bool uniform(const QImage& image) {
     return true;
 }
 
-void setText(SequenceDialog& form, const QString& text) {
-    form.findChild<QPlainTextEdit*>("Memo1")->setPlainText(text);
+// Replaces the editor's text by typing it, a line break as Return.
+void setText(SequenceDialog& dialog, const QString& text) {
+    auto* editor = dialog.findChild<QPlainTextEdit*>("sequenceEditor");
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    const QStringList typed = text.split('\n');
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        if (i > 0) QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, typed[i]);
+    }
+    QCOMPARE(editor->toPlainText(), text);
+}
+
+// Picks the Mode with a click on its radio button: 0 "BW (C3/CB)", 1 "Grey (DB/D3)".
+void setMode(SequenceDialog& dialog, int mode) {
+    auto* radio = dialog.findChild<QRadioButton*>(mode == 0 ? "bwMode" : "greyMode");
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+    QVERIFY(radio->isChecked());
 }
 
 const QByteArray kDefault44 =
@@ -69,7 +85,7 @@ const QStringList kDefaultOverview = {
 
 } // namespace
 
-class UcoltableTest : public QObject {
+class SequenceDialogTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
@@ -91,25 +107,25 @@ class UcoltableTest : public QObject {
     void screenshot();
 };
 
-void UcoltableTest::firstShowProcessesTheDefaultSequence() {
+void SequenceDialogTest::firstShowProcessesTheDefaultSequence() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
-    QCOMPARE(form.windowTitle(), QString("Color emulation sequence table"));
-    QVERIFY(form.firstshow());
-    QCOMPARE(lines(form), QStringList({"$0800", "$0000", "$F800"}));
-    QVERIFY(form.findChild<QRadioButton*>("ModeItem1")->isChecked());
+    SequenceDialog dialog(state, dialogs);
+    QCOMPARE(dialog.windowTitle(), QString("Color emulation sequence table"));
+    QVERIFY(dialog.firstShowPending());
+    QCOMPARE(lines(dialog), QStringList({"$0800", "$0000", "$F800"}));
+    QVERIFY(dialog.findChild<QRadioButton*>("greyMode")->isChecked());
 
-    form.show();
-    QVERIFY(!form.firstshow());
-    QVERIFY(form.processed());
-    QCOMPARE(listLines(&form, "ListBox1"), kDefaultSubdivision);
-    QCOMPARE(listLines(&form, "ListBox2"), kDefaultLayers);
-    QCOMPARE(listLines(&form, "ListBox3"), kDefaultColors);
-    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+    dialog.show();
+    QVERIFY(!dialog.firstShowPending());
+    QVERIFY(dialog.processed());
+    QCOMPARE(listLines(&dialog, "subdivisionList"), kDefaultSubdivision);
+    QCOMPARE(listLines(&dialog, "layerValuesList"), kDefaultLayers);
+    QCOMPARE(listLines(&dialog, "colorsList"), kDefaultColors);
+    QCOMPARE(listLines(&dialog, "overviewList"), kDefaultOverview);
 
     // Seven bars from black to white: the grey of bar c is c x 255 / 6, halves to even.
-    QWidget* box = form.findChild<QWidget*>("PaintBox1");
+    QWidget* box = dialog.findChild<QWidget*>("emulationTest");
     const QImage test = box->grab().toImage();
     const double w = box->width() / 7.0;
     const int greys[] = {0, 42, 85, 128, 170, 212, 255};
@@ -119,14 +135,14 @@ void UcoltableTest::firstShowProcessesTheDefaultSequence() {
     }
 
     // A second showing keeps the lists of the last run without processing again.
-    setText(form, "$0400");
-    form.hide();
-    form.show();
+    setText(dialog, "$0400");
+    dialog.hide();
+    dialog.show();
     QVERIFY(dialogs.messages.empty());
-    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+    QCOMPARE(listLines(&dialog, "overviewList"), kDefaultOverview);
 }
 
-void UcoltableTest::refusedRunKeepsTheListsItDidNotRebuild_data() {
+void SequenceDialogTest::refusedRunKeepsTheListsItDidNotRebuild_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
@@ -154,7 +170,7 @@ void UcoltableTest::refusedRunKeepsTheListsItDidNotRebuild_data() {
         << true;
 }
 
-void UcoltableTest::refusedRunKeepsTheListsItDidNotRebuild() {
+void SequenceDialogTest::refusedRunKeepsTheListsItDidNotRebuild() {
     QFETCH(QString, text);
     QFETCH(int, mode);
     QFETCH(QString, message);
@@ -162,45 +178,45 @@ void UcoltableTest::refusedRunKeepsTheListsItDidNotRebuild() {
 
     ConverterState state;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
-    form.show();
+    SequenceDialog dialog(state, dialogs);
+    dialog.show();
     const EmulationDescriptor before = state.modes.usersequence;
 
-    setText(form, text);
-    form.setmodeindex(mode);
-    click(&form, "Process");
+    setText(dialog, text);
+    setMode(dialog, mode);
+    click(&dialog, "Process");
     QCOMPARE(dialogs.warnings(), QStringList{message});
-    QVERIFY(!form.processed());
-    QCOMPARE(listLines(&form, "ListBox1") == kDefaultSubdivision, !layersRebuilt);
-    QCOMPARE(listLines(&form, "ListBox2") == kDefaultLayers, !layersRebuilt);
-    QCOMPARE(listLines(&form, "ListBox3"), kDefaultColors);
-    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+    QVERIFY(!dialog.processed());
+    QCOMPARE(listLines(&dialog, "subdivisionList") == kDefaultSubdivision, !layersRebuilt);
+    QCOMPARE(listLines(&dialog, "layerValuesList") == kDefaultLayers, !layersRebuilt);
+    QCOMPARE(listLines(&dialog, "colorsList"), kDefaultColors);
+    QCOMPARE(listLines(&dialog, "overviewList"), kDefaultOverview);
     // Nothing is painted for a refused run: the box shows one colour only.
-    const QImage test = form.findChild<QWidget*>("PaintBox1")->grab().toImage();
+    const QImage test = dialog.findChild<QWidget*>("emulationTest")->grab().toImage();
     QVERIFY(uniform(test));
 
     // "OK" on a refused sequence keeps the window open and the user sequence as it was.
     dialogs.messages.clear();
-    click(&form, "OK");
+    click(&dialog, "OK");
     QCOMPARE(dialogs.warnings(), QStringList{message});
-    QVERIFY(form.isVisible());
+    QVERIFY(dialog.isVisible());
     QVERIFY(state.modes.usersequence == before);
 }
 
-void UcoltableTest::emulationTestShowsImpossibleColoursOrange() {
+void SequenceDialogTest::emulationTestShowsImpossibleColoursOrange() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
-    form.show();
-    setText(form, "$0000\n$0000\n$0000");
-    form.setmodeindex(0);
-    click(&form, "Process");
+    SequenceDialog dialog(state, dialogs);
+    dialog.show();
+    setText(dialog, "$0000\n$0000\n$0000");
+    setMode(dialog, 0);
+    click(&dialog, "Process");
     QVERIFY(dialogs.messages.empty());
-    QCOMPARE(listLines(&form, "ListBox3"),
+    QCOMPARE(listLines(&dialog, "colorsList"),
              QStringList({"0: 1 (1)", "1: IMPOSSIBLE!", "2: IMPOSSIBLE!", "3: 0 (0)"}));
-    QCOMPARE(listLines(&form, "ListBox4").at(1), QString("Continuum: !NO!"));
+    QCOMPARE(listLines(&dialog, "overviewList").at(1), QString("Continuum: !NO!"));
 
-    QWidget* box = form.findChild<QWidget*>("PaintBox1");
+    QWidget* box = dialog.findChild<QWidget*>("emulationTest");
     const QImage test = box->grab().toImage();
     const double w = box->width() / 4.0;
     const QColor expected[] = {QColor(0, 0, 0), QColor(255, 128, 0), QColor(255, 128, 0),
@@ -209,52 +225,52 @@ void UcoltableTest::emulationTestShowsImpossibleColoursOrange() {
         QCOMPARE(test.pixelColor(static_cast<int>((c + 0.5) * w), 10), expected[c]);
 }
 
-void UcoltableTest::saveWritesTheFortyFourByteFileAndLoadReadsItBack() {
+void SequenceDialogTest::saveWritesTheFortyFourByteFileAndLoadReadsItBack() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
-    form.show();
+    SequenceDialog dialog(state, dialogs);
+    dialog.show();
     const QString file = path("default.CMU");
     dialogs.fileAnswers.push_back(file);
-    click(&form, "Save sequence");
+    click(&dialog, "Save sequence");
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(dialogs.fileFilters.last(), QString("Color emulation descriptor (*.CMU)"));
     QCOMPARE(readBytes(file).toHex(' '), kDefault44.toHex(' '));
 
-    setText(form, "$0000");
-    form.setmodeindex(0);
-    click(&form, "Process");
+    setText(dialog, "$0000");
+    setMode(dialog, 0);
+    click(&dialog, "Process");
     dialogs.fileAnswers.push_back(file);
-    click(&form, "Load sequence");
+    click(&dialog, "Load sequence");
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(dialogs.fileFilters.last(), QString("Color emulation descriptor (*.cmu)"));
-    QCOMPARE(lines(form), QStringList({"$0800", "$0000", "$F800"}));
-    QCOMPARE(form.modeindex(), 1);
-    QVERIFY(form.processed());
-    QCOMPARE(listLines(&form, "ListBox3"), kDefaultColors);
-    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+    QCOMPARE(lines(dialog), QStringList({"$0800", "$0000", "$F800"}));
+    QCOMPARE(dialog.modeIndex(), 1);
+    QVERIFY(dialog.processed());
+    QCOMPARE(listLines(&dialog, "colorsList"), kDefaultColors);
+    QCOMPARE(listLines(&dialog, "overviewList"), kDefaultOverview);
 
     // A mode byte of 2 or more selects "Grey (DB/D3)".
     QByteArray modeTwo = kDefault44;
     modeTwo[11] = 2;
     writeBytes(path("mode2.cmu"), modeTwo);
-    form.setmodeindex(0);
+    setMode(dialog, 0);
     dialogs.fileAnswers.push_back(path("mode2.cmu"));
-    click(&form, "Load sequence");
-    QCOMPARE(form.modeindex(), 1);
+    click(&dialog, "Load sequence");
+    QCOMPARE(dialog.modeIndex(), 1);
 }
 
-void UcoltableTest::saveRefusals() {
+void SequenceDialogTest::saveRefusals() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
-    form.show();
+    SequenceDialog dialog(state, dialogs);
+    dialog.show();
 
     // No continuous spectrum: refused before the save dialog.
-    setText(form, "$0000\n$0000\n$0000");
-    form.setmodeindex(0);
+    setText(dialog, "$0000\n$0000\n$0000");
+    setMode(dialog, 0);
     dialogs.fileAnswers.push_back(path("gap.cmu"));
-    click(&form, "Save sequence");
+    click(&dialog, "Save sequence");
     QCOMPARE(
         dialogs.warnings(),
         QStringList{
@@ -264,8 +280,8 @@ void UcoltableTest::saveRefusals() {
     dialogs.messages.clear();
 
     // A refused run stops with its own message.
-    setText(form, "$0400");
-    click(&form, "Save sequence");
+    setText(dialog, "$0400");
+    click(&dialog, "Save sequence");
     QCOMPARE(dialogs.warnings(), QStringList{"Invalid buffer sequence, cecksum must be 0!"});
     QVERIFY(dialogs.fileCaptions.isEmpty());
     dialogs.messages.clear();
@@ -273,11 +289,11 @@ void UcoltableTest::saveRefusals() {
     // A failed write is reported and the old file stays whole.
     const QString file = path("kept.cmu");
     writeBytes(file, "old content");
-    setText(form, "$0800\n$0000\n$F800");
-    form.setmodeindex(1);
+    setText(dialog, "$0800\n$0000\n$F800");
+    setMode(dialog, 1);
     setSaveFaultHook([](SaveStage stage) { return stage == SaveStage::Write; });
     dialogs.fileAnswers.push_back(file);
-    click(&form, "Save sequence");
+    click(&dialog, "Save sequence");
     setSaveFaultHook({});
     QCOMPARE(dialogs.warnings(), QStringList{"Unable to write file!"});
     QCOMPARE(readBytes(file), QByteArray("old content"));
@@ -285,12 +301,12 @@ void UcoltableTest::saveRefusals() {
 
     // Cancelling the save dialog writes nothing.
     dialogs.messages.clear();
-    click(&form, "Save sequence");
+    click(&dialog, "Save sequence");
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(readBytes(file), QByteArray("old content"));
 }
 
-void UcoltableTest::loadRefusalsLeaveTheEditorUnchanged_data() {
+void SequenceDialogTest::loadRefusalsLeaveTheEditorUnchanged_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
 
@@ -307,57 +323,57 @@ void UcoltableTest::loadRefusalsLeaveTheEditorUnchanged_data() {
     QTest::newRow("missing file") << QByteArray("-") << "Invalid file format!";
 }
 
-void UcoltableTest::loadRefusalsLeaveTheEditorUnchanged() {
+void SequenceDialogTest::loadRefusalsLeaveTheEditorUnchanged() {
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
 
     ConverterState state;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
-    form.show();
-    setText(form, "$0000\n$0000");
-    form.setmodeindex(0);
+    SequenceDialog dialog(state, dialogs);
+    dialog.show();
+    setText(dialog, "$0000\n$0000");
+    setMode(dialog, 0);
 
     const QString file = path("bad.cmu");
     QFile::remove(file);
     if (content != "-") writeBytes(file, content);
     dialogs.fileAnswers.push_back(file);
-    click(&form, "Load sequence");
+    click(&dialog, "Load sequence");
     QCOMPARE(dialogs.warnings(), QStringList{message});
-    QCOMPARE(lines(form), QStringList({"$0000", "$0000"}));
-    QCOMPARE(form.modeindex(), 0);
-    QCOMPARE(listLines(&form, "ListBox4"), kDefaultOverview);
+    QCOMPARE(lines(dialog), QStringList({"$0000", "$0000"}));
+    QCOMPARE(dialog.modeIndex(), 0);
+    QCOMPARE(listLines(&dialog, "overviewList"), kDefaultOverview);
 }
 
-void UcoltableTest::okAdoptsOnlyAContinuousSequence() {
+void SequenceDialogTest::okAdoptsOnlyAContinuousSequence() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
-    form.show();
+    SequenceDialog dialog(state, dialogs);
+    dialog.show();
     const EmulationDescriptor before = state.modes.usersequence;
 
     // A header of zeros loads as an empty editor, which processing refuses.
     writeBytes(path("zeros.cmu"), QByteArray("ZRcemu10") + QByteArray(4, '\0'));
     dialogs.fileAnswers.push_back(path("zeros.cmu"));
-    click(&form, "Load sequence");
+    click(&dialog, "Load sequence");
     QCOMPARE(dialogs.warnings(), QStringList{"Invalid buffer sequence!"});
-    QVERIFY(lines(form).isEmpty());
+    QVERIFY(lines(dialog).isEmpty());
     dialogs.messages.clear();
 
-    setText(form, "$0000\n$0000\n$0000");
-    form.setmodeindex(0);
-    click(&form, "OK");
+    setText(dialog, "$0000\n$0000\n$0000");
+    setMode(dialog, 0);
+    click(&dialog, "OK");
     QCOMPARE(
         dialogs.warnings(),
         QStringList{
             "Cannot use this emulation sequence cause there is no continuous color spectrum!"});
-    QVERIFY(form.isVisible());
+    QVERIFY(dialog.isVisible());
     QVERIFY(state.modes.usersequence == before);
 
-    setText(form, "$0800\n$0000\n$F800");
-    click(&form, "OK");
-    QVERIFY(!form.isVisible());
-    QCOMPARE(form.result(), int(QDialog::Accepted));
+    setText(dialog, "$0800\n$0000\n$F800");
+    click(&dialog, "OK");
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
     const EmulationDescriptor& user = state.modes.usersequence;
     QCOMPARE(int(user.steps), 3);
     QCOMPARE(int(user.mode), 0);
@@ -366,7 +382,7 @@ void UcoltableTest::okAdoptsOnlyAContinuousSequence() {
     QCOMPARE(user.sequence[2], uint16_t(0xF800));
 }
 
-void UcoltableTest::editCommand_data() {
+void SequenceDialogTest::editCommand_data() {
     QTest::addColumn<int>("seqindex");
     QTest::addColumn<bool>("recompute");
     QTest::addColumn<int>("colormode");
@@ -375,7 +391,7 @@ void UcoltableTest::editCommand_data() {
     QTest::newRow("built-in scheme selected") << 4 << false << 7;
 }
 
-void UcoltableTest::editCommand() {
+void SequenceDialogTest::editCommand() {
     QFETCH(int, seqindex);
     QFETCH(bool, recompute);
     QFETCH(int, colormode);
@@ -384,19 +400,19 @@ void UcoltableTest::editCommand() {
     state.settings.seqindex = static_cast<uint8_t>(seqindex);
     state.settings.colormode = 7;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
-    setText(form, "$1000\n$f000"); // whatever the user typed last time
+    SequenceDialog dialog(state, dialogs);
+    setText(dialog, "$1000\n$f000"); // whatever the user typed last time
 
     QStringList shown;
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
-        shown = lines(form);
-        setText(form, "$0800\n$0000\n$f800");
-        form.setmodeindex(0);
+        shown = lines(dialog);
+        setText(dialog, "$0800\n$0000\n$f800");
+        setMode(dialog, 0);
         click(d, "OK");
         return d->result();
     });
-    QCOMPARE(editSequenceTable(form, state, dialogs), recompute);
+    QCOMPARE(editSequenceTable(dialog, state, dialogs), recompute);
     QCOMPARE(shown, QStringList({"$0800", "$0000", "$F800"})); // "7 Colors 3/3"
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(int(state.modes.usersequence.colorcount), 4);
@@ -405,44 +421,44 @@ void UcoltableTest::editCommand() {
     // Next time the editor shows the adopted sequence in upper case.
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
-        shown = lines(form);
+        shown = lines(dialog);
         d->close();
         return d->result();
     });
-    QVERIFY(!editSequenceTable(form, state, dialogs));
+    QVERIFY(!editSequenceTable(dialog, state, dialogs));
     QCOMPARE(shown, QStringList({"$0800", "$0000", "$F800"}));
-    QCOMPARE(form.modeindex(), 0); // the Mode choice keeps its last setting
+    QCOMPARE(dialog.modeIndex(), 0); // the Mode choice keeps its last setting
 }
 
-void UcoltableTest::closeBoxKeepsTheUserSequence() {
+void SequenceDialogTest::closeBoxKeepsTheUserSequence() {
     ConverterState state;
     state.settings.seqindex = 9;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
+    SequenceDialog dialog(state, dialogs);
     const EmulationDescriptor before = state.modes.usersequence;
     const int colormode = state.settings.colormode;
 
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
-        setText(form, "$0000\n$0000\n$0000\n$0000");
-        form.setmodeindex(0);
+        setText(dialog, "$0000\n$0000\n$0000\n$0000");
+        setMode(dialog, 0);
         click(d, "Process");
         d->close();
         return d->result();
     });
-    QVERIFY(!editSequenceTable(form, state, dialogs));
+    QVERIFY(!editSequenceTable(dialog, state, dialogs));
     QVERIFY(state.modes.usersequence == before);
     QCOMPARE(int(state.settings.colormode), colormode);
 }
 
-void UcoltableTest::screenshot() {
+void SequenceDialogTest::screenshot() {
     ConverterState state;
     ScriptedDialogs dialogs;
-    SequenceDialog form(state, dialogs);
-    form.show();
+    SequenceDialog dialog(state, dialogs);
+    dialog.show();
     QVERIFY(QDir().mkpath(POKU_BINARY_DIR "/screenshots"));
-    QVERIFY(form.grab().save(POKU_BINARY_DIR "/screenshots/sequence_dialog.png"));
+    QVERIFY(dialog.grab().save(POKU_BINARY_DIR "/screenshots/sequence_dialog.png"));
 }
 
-QTEST_MAIN(UcoltableTest)
+QTEST_MAIN(SequenceDialogTest)
 #include "sequence_dialog_test.moc"
