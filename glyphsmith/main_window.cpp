@@ -1,7 +1,7 @@
 // Controls, menus and event handlers of the bitmap maker's window.
 #include "glyphsmith/main_window.h"
 
-#include "glyphsmith/model/atomic_save.h"
+#include "base/atomic_file.h"
 #include "glyphsmith/model/bmp_file.h"
 #include "glyphsmith/model/record.h"
 #include "glyphsmith/picture_box.h"
@@ -250,7 +250,8 @@ void BitmapMakerWindow::mnuSaveClick() {
     const QString name = dialogs_.saveFile(this, kBitmapFilter);
     if (name.isEmpty()) return;
     const QString fileName = name + QStringLiteral(".bmp");
-    if (!saveFileAtomic(QFile::encodeName(fileName).toStdString(), encodeBmp(maker_.bitmap())))
+    if (!poku::saveFileAtomic(QFile::encodeName(fileName).toStdString(), encodeBmp(maker_.bitmap()),
+                              poku::TempName::Dot))
         dialogs_.warn(this, QStringLiteral("Unable to write file!"));
     refresh();
 }

@@ -1,6 +1,7 @@
 // Reading and storing VAM program text files.
 #include "pokuimg/anim/vam_file.h"
 
+#include "base/file_read.h"
 #include "pokuimg/anim/vam_compiler.h"
 
 #include <string_view>
@@ -23,10 +24,9 @@ Bytes programFileContent(const std::vector<std::string>& lines) {
 }
 
 Result<std::vector<std::string>> readVamProgram(const std::string& path) {
-    ReadOutcome read = readFileBounded(path, kMaxProgramFileBytes);
-    if (read.error != ReadError::None)
-        return Result<std::vector<std::string>>::failure(kUnableToRead);
-    return Result<std::vector<std::string>>::of(programFileLines(read.bytes));
+    const Result<Bytes> read = readFileBounded(path, kMaxProgramFileBytes);
+    if (!read) return Result<std::vector<std::string>>::failure(ErrorCode::ReadFailed);
+    return Result<std::vector<std::string>>::of(programFileLines(*read));
 }
 
 Status writeVamProgram(const std::string& path, const std::vector<std::string>& lines) {

@@ -1,8 +1,8 @@
 // VAM program text files: one editor line per file line, CR LF after every line when stored.
 #pragma once
 
-#include "pokuimg/core/file_store.h"
-#include "pokuimg/core/status.h"
+#include "base/atomic_file.h"
+#include "base/result.h"
 
 #include <string>
 #include <vector>

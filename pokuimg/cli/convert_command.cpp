@@ -2,11 +2,11 @@
 // export controls, the font and animation link data, and the answers to the export's questions.
 #include "pokuimg/cli/convert_command.h"
 
+#include "base/file_read.h"
 #include "pokuimg/anim/vam_compiler.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/settings_flags.h"
-#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/font_link.h"
 #include "pokuimg/export/driver.h"
 
@@ -219,15 +219,15 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
     }
     // The animation window's "OK": the program compiled against the grid, cut to the link data.
     if (!animPath.empty()) {
-        const ReadOutcome text = readFileBounded(animPath, kMaxProgramBytes);
-        if (text.error != ReadError::None) {
+        const Result<Bytes> text = readFileBounded(animPath, kMaxProgramBytes);
+        if (!text) {
             err << kUnableToRead << '\n';
             return kRefused;
         }
-        const VamCompile compiled = compilevamlines(
-            splitProgramLines(std::string_view(reinterpret_cast<const char*>(text.bytes.data()),
-                                               text.bytes.size())),
-            tiles);
+        const VamCompile compiled =
+            compilevamlines(splitProgramLines(std::string_view(
+                                reinterpret_cast<const char*>(text->data()), text->size())),
+                            tiles);
         if (compiled.error) {
             err << compiled.error->message << '\n';
             return kRefused;

@@ -4,10 +4,10 @@
 // them, so that the preview is on its way to the disk while later bands are still read.
 #include "pokuimg/cli/render_command.h"
 
+#include "base/atomic_file.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/settings_flags.h"
-#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/io/bmp_writer.h"
 #include "pokuimg/io/limits.h"

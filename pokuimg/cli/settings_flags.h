@@ -2,9 +2,9 @@
 // applied to a ConverterState as the main window's controls would set it, for one picture size.
 #pragma once
 
+#include "base/result.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/core/state.h"
-#include "pokuimg/core/status.h"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "pokuimg/core/cmu.h"
 
+#include "base/file_read.h"
 #include "pokuimg/core/sequence.h"
 
 #include <cstring>
@@ -43,10 +44,10 @@ Status writeCmu(const std::string& path, const EmulationDescriptor& d) {
 
 Result<CmuContent> decodeCmu(const Bytes& file) {
     if (file.size() < 12 || std::memcmp(file.data(), kMagic, 8) != 0)
-        return Result<CmuContent>::failure(kInvalidFormat);
+        return Result<CmuContent>::failure(ErrorCode::InvalidFormat);
     const size_t steps = file[8], layers = file[9], colors = file[10];
     if (file.size() < 12 + 2 * steps + 4 * layers + 2 * colors)
-        return Result<CmuContent>::failure(kUnableToRead);
+        return Result<CmuContent>::failure(ErrorCode::ReadFailed);
     CmuContent content;
     content.mode = file[11] >= 1 ? 1 : 0;
     // Only 64 entries have room; a file that announces more keeps its first 64.
@@ -59,10 +60,11 @@ Result<CmuContent> decodeCmu(const Bytes& file) {
 
 Result<CmuContent> readCmu(const std::string& path) {
     // Anything past the largest announceable content is never looked at.
-    ReadOutcome in = readFilePrefix(path, kMaxCmuSize);
-    if (in.error == ReadError::NotFound) return Result<CmuContent>::failure(kInvalidFormat);
-    if (in.error != ReadError::None) return Result<CmuContent>::failure(kUnableToRead);
-    return decodeCmu(in.bytes);
+    const Result<Bytes> in = readFilePrefix(path, kMaxCmuSize);
+    if (!in)
+        return Result<CmuContent>::failure(in.code == ErrorCode::NotFound ? ErrorCode::InvalidFormat
+                                                                          : ErrorCode::ReadFailed);
+    return decodeCmu(*in);
 }
 
 } // namespace poku

@@ -1,9 +1,9 @@
 // CMU files ("Color emulation descriptor", magic "ZRcemu10"): one emulation scheme.
 #pragma once
 
+#include "base/atomic_file.h"
+#include "base/result.h"
 #include "pokuimg/core/emulation.h"
-#include "pokuimg/core/file_store.h"
-#include "pokuimg/core/status.h"
 
 #include <string>
 #include <vector>

@@ -2,8 +2,8 @@
 // character code. Shared by the char assignment window and the batch converter's --font.
 #pragma once
 
+#include "base/result.h"
 #include "pokuimg/core/state.h"
-#include "pokuimg/core/status.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Reading and writing GMC gamma curve files.
 #include "pokuimg/core/gmc.h"
 
+#include "base/file_read.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -18,7 +20,7 @@ Bytes encodeGmc(const GammaCurve& curve) {
 }
 
 Result<GammaCurve> decodeGmc(const Bytes& file) {
-    if (file.size() != kGmcSize) return Result<GammaCurve>::failure(kInvalidFormat);
+    if (file.size() != kGmcSize) return Result<GammaCurve>::failure(ErrorCode::InvalidFormat);
     GammaCurve curve{};
     for (size_t x = 0; x < curve.size(); ++x) {
         uint64_t bits = 0;
@@ -34,24 +36,21 @@ Status writeGmc(const std::string& path, const GammaCurve& curve) {
 }
 
 Result<GammaCurve> readGmc(const std::string& path) {
-    const ReadOutcome in = readFileBounded(path, kGmcSize);
-    switch (in.error) {
-    case ReadError::None:
-        break;
-    case ReadError::NotFound:
-    case ReadError::TooLarge:
-        return Result<GammaCurve>::failure(kInvalidFormat);
-    case ReadError::ReadFailed:
-        return Result<GammaCurve>::failure(kUnableToRead);
+    const Result<Bytes> in = readFileBounded(path, kGmcSize);
+    if (!in) {
+        // A file that cannot be opened or is too long is not a curve file at all.
+        const bool notACurve = in.code == ErrorCode::NotFound || in.code == ErrorCode::TooLarge;
+        return Result<GammaCurve>::failure(notACurve ? ErrorCode::InvalidFormat
+                                                     : ErrorCode::ReadFailed);
     }
     // A short file, or one that shrank while it was read.
-    if (in.bytes.size() != kGmcSize) return Result<GammaCurve>::failure(kInvalidFormat);
-    return decodeGmc(in.bytes);
+    if (in->size() != kGmcSize) return Result<GammaCurve>::failure(ErrorCode::InvalidFormat);
+    return decodeGmc(*in);
 }
 
 Status loadGmc(const std::string& path, GammaTable& g) {
     Result<GammaCurve> curve = readGmc(path);
-    if (!curve) return Status::failure(curve.message);
+    if (!curve) return curve.status();
     g.curve = *curve;
     updategamma(g);
     return Status::success();

@@ -1,9 +1,9 @@
 // GMC files: a gamma curve as exactly 2048 bytes, 256 little-endian IEEE-754 doubles, x = 0 first.
 #pragma once
 
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
+#include "base/result.h"
 #include "pokuimg/core/gamma.h"
-#include "pokuimg/core/status.h"
 
 #include <cstddef>
 #include <string>

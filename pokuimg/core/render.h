@@ -3,10 +3,10 @@
 #pragma once
 
 #include "base/picture.h"
+#include "base/result.h"
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/gamma.h"
 #include "pokuimg/core/settings.h"
-#include "pokuimg/core/status.h"
 
 #include <array>
 #include <cstddef>

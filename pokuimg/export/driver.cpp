@@ -3,6 +3,8 @@
 // leaves every file as it was.
 #include "pokuimg/export/driver.h"
 
+#include "base/file_read.h"
+
 #include "pokuimg/core/render.h"
 #include "pokuimg/export/rle.h"
 #include "pokuimg/export/writers.h"
@@ -86,9 +88,9 @@ ExportOutcome Button5Click(ConverterState& state, const Picture& source, int til
     switch (probeTarget(job.file.path)) {
     case Target::ReadWrite:
         if (job.appendfile) {
-            ReadOutcome old = readFileBounded(job.file.path, kMaxAppendBytes);
-            if (old.error != ReadError::None) return refuse(prompts, kUnableToWrite);
-            job.file.content = std::move(old.bytes);
+            Result<Bytes> old = readFileBounded(job.file.path, kMaxAppendBytes);
+            if (!old) return refuse(prompts, kUnableToWrite);
+            job.file.content = std::move(*old);
         } else {
             WarningList overwrite;
             addwarning(overwrite, kOverwriteWarning);

@@ -1,7 +1,7 @@
 // `ExportJob`, the state of one export run that the driver hands to a writer.
 #pragma once
 
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
 #include "pokuimg/export/timg.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // little-endian byte form.
 #pragma once
 
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The four writers of the export: binary image file, Pascal/C/assembler source, CAT text.
 #pragma once
 
-#include "pokuimg/core/status.h"
+#include "base/result.h"
 #include "pokuimg/export/export_job.h"
 #include "pokuimg/export/prompts.h"
 

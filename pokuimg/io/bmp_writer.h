@@ -2,8 +2,8 @@
 // 32 bits per pixel, rows bottom-up.
 #pragma once
 
+#include "base/atomic_file.h"
 #include "base/picture.h"
-#include "pokuimg/core/file_store.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "base/picture.h"
-#include "pokuimg/core/status.h"
+#include "base/result.h"
 
 namespace poku::io {
 

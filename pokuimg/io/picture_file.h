@@ -2,9 +2,9 @@
 // every other type Qt reads through QImageReader) and saving as a 32-bit BMP or as PNG.
 #pragma once
 
+#include "base/atomic_file.h"
 #include "base/picture.h"
-#include "pokuimg/core/file_store.h"
-#include "pokuimg/core/status.h"
+#include "base/result.h"
 #include "pokuimg/io/bmp_reader.h"
 
 #include <cstddef>

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/atomic_file.h"
 #include "base/picture.h"
-#include "pokuimg/core/file_store.h"
 
 namespace poku::io {
 

@@ -1,6 +1,6 @@
 // pokuimg-cli convert, end to end through the program: every format new and appended, the
 // warnings on stderr, --strict, the link data flags, refusals and usage errors.
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
 #include "tests/support/temp_dir.h"
 #include "pokuimg/core/font_link.h"
 #include "pokuimg/export/timg.h"

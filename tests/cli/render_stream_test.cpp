@@ -2,10 +2,10 @@
 // and writes the picture a band of rows at a time. Its preview and image files must be the bytes
 // of one in-memory render of the loaded picture, and BandRender, run band by band in any order
 // and row direction, must give exactly what render gives, also where the grid leaves an edge.
+#include "base/atomic_file.h"
 #include "pokuimg/cli/cli.h"
 #include "tests/support/temp_dir.h"
 #include "pokuimg/cli/input_picture.h"
-#include "pokuimg/core/file_store.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/io/bmp_writer.h"

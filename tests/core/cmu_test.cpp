@@ -1,4 +1,5 @@
 // CMU files: the exact layout, and the refusals of short, foreign and truncated files.
+#include "base/file_read.h"
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/sequence.h"
 
@@ -38,8 +39,9 @@ TEST_F(CmuFile, DefaultSequenceIsFortyFourBytes) {
     ASSERT_TRUE(run.ok());
     std::string path = (dir / "default.cmu").string();
     ASSERT_TRUE(writeCmu(path, run.analysis.descriptor()));
-    ReadOutcome in = readFileBounded(path, 1000);
-    EXPECT_EQ(in.bytes, kDefault44);
+    const Result<Bytes> in = readFileBounded(path, 1000);
+    ASSERT_TRUE(in);
+    EXPECT_EQ(*in, kDefault44);
 
     auto loaded = readCmu(path);
     ASSERT_TRUE(loaded) << loaded.message;

@@ -1,7 +1,7 @@
 // The export tests' fixture: a fresh temporary folder per test and whole-file helpers.
 #pragma once
 
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Text output helpers for tests: CR LF line splitting of a file's content.
 #pragma once
 
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
 
 #include <string>
 #include <vector>

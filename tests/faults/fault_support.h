@@ -3,9 +3,9 @@
 // process under a time limit and a lowered address-space limit.
 #pragma once
 
+#include "base/atomic_file.h"
 #include "base/picture.h"
-#include "pokuimg/core/file_store.h"
-#include "pokuimg/core/status.h"
+#include "base/result.h"
 #include "pokuimg/export/prompts.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // Glyphsmith's saving against targets it cannot write, a failure at each step and symbolic
 // links: a failed save returns false, keeps the old file byte for byte and leaves no temporary
 // file; a save through a link replaces the file at its end and keeps the link and permissions.
-#include "glyphsmith/model/atomic_save.h"
+#include "base/atomic_file.h"
 #include "glyphsmith/model/bmp_file.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ class AtomicSaveFaults : public ::testing::Test {
         fs::create_directory(dir_ / "data");
     }
     void TearDown() override {
-        setSaveFaultHook({});
+        poku::setSaveFaultHook({});
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -75,7 +75,7 @@ TEST_F(AtomicSaveFaults, TargetsThatCannotBeWrittenAreRefused) {
         {"link to /dev/full", path("to-full")},    {"empty name", ""},
     };
     for (const auto& [what, target] : targets)
-        EXPECT_FALSE(saveFileAtomic(target, bmp_)) << what;
+        EXPECT_FALSE(poku::saveFileAtomic(target, bmp_)) << what;
     EXPECT_EQ(entries(dir_), before);
     EXPECT_TRUE(entries(dir_ / "data").empty());
     EXPECT_EQ(readAll(path("plain")), old_);
@@ -92,23 +92,23 @@ TEST_F(AtomicSaveFaults, AFailureAtAnyStepKeepsTheOldFile) {
         ::chmod(real.c_str(), 0640);
         if (viaLink) fs::create_symlink("data/g.bmp", target);
         const auto here = entries(dir_), there = entries(dir_ / "data");
-        for (SaveStage stage :
-             {SaveStage::Create, SaveStage::Write, SaveStage::Sync, SaveStage::Rename}) {
+        for (poku::SaveStage stage : {poku::SaveStage::Open, poku::SaveStage::Write,
+                                      poku::SaveStage::Sync, poku::SaveStage::Rename}) {
             bool asked = false;
-            setSaveFaultHook([stage, &asked](SaveStage at) {
+            poku::setSaveFaultHook([stage, &asked](poku::SaveStage at) {
                 asked = asked || at == stage;
                 return at == stage;
             });
             const std::string what =
                 std::string(viaLink ? "link, " : "") + "stage " + std::to_string(int(stage));
-            EXPECT_FALSE(saveFileAtomic(target, bmp_)) << what;
+            EXPECT_FALSE(poku::saveFileAtomic(target, bmp_)) << what;
             EXPECT_TRUE(asked) << what;
             EXPECT_EQ(readAll(real), old_) << what;
             EXPECT_EQ(modeOf(real), 0640u) << what;
             EXPECT_EQ(entries(dir_), here) << what;
             EXPECT_EQ(entries(dir_ / "data"), there) << what;
         }
-        setSaveFaultHook({});
+        poku::setSaveFaultHook({});
         fs::remove(target);
         if (viaLink) fs::remove(real);
     }
@@ -123,7 +123,7 @@ TEST_F(AtomicSaveFaults, RunningOutOfRoomWhileWritingKeepsTheOldFile) {
         std::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit cap = {8, 8};
         if (setrlimit(RLIMIT_FSIZE, &cap) != 0) _exit(2);
-        _exit(saveFileAtomic(path("g.bmp"), bmp_) ? 1 : 0);
+        _exit(poku::saveFileAtomic(path("g.bmp"), bmp_) ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -138,7 +138,7 @@ TEST_F(AtomicSaveFaults, ALinkKeepsPointingAtTheReplacedFile) {
         ::chmod(path("data/g.bmp").c_str(), 0604);
         fs::create_symlink("data/g.bmp", path("l1.bmp"));
         if (hops == 2) fs::create_symlink(path("l1.bmp"), path("l2.bmp"));
-        ASSERT_TRUE(saveFileAtomic(path(hops == 1 ? "l1.bmp" : "l2.bmp"), bmp_)) << hops;
+        ASSERT_TRUE(poku::saveFileAtomic(path(hops == 1 ? "l1.bmp" : "l2.bmp"), bmp_)) << hops;
         EXPECT_EQ(readAll(path("data/g.bmp")), bmp_) << hops;
         EXPECT_EQ(modeOf(path("data/g.bmp")), 0604u) << hops;
         EXPECT_EQ(fs::read_symlink(path("l1.bmp")), "data/g.bmp") << hops;

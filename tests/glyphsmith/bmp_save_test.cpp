@@ -1,5 +1,5 @@
 // The saved BMP bytes and atomic replacement of files.
-#include "glyphsmith/model/atomic_save.h"
+#include "base/atomic_file.h"
 #include "glyphsmith/model/bmp_file.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ class AtomicSaveTest : public ::testing::Test {
         dir_ = pattern;
     }
     void TearDown() override {
-        setSaveFaultHook({});
+        poku::setSaveFaultHook({});
         fs::remove_all(dir_);
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
@@ -72,10 +72,10 @@ class AtomicSaveTest : public ::testing::Test {
 
 TEST_F(AtomicSaveTest, CreatesAndReplacesKeepingPermissions) {
     const std::string file = path("pic.bmp");
-    ASSERT_TRUE(saveFileAtomic(file, bytes("first")));
+    ASSERT_TRUE(poku::saveFileAtomic(file, bytes("first")));
     EXPECT_EQ(read(file), "first");
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    ASSERT_TRUE(saveFileAtomic(file, bytes("second")));
+    ASSERT_TRUE(poku::saveFileAtomic(file, bytes("second")));
     EXPECT_EQ(read(file), "second");
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
@@ -85,20 +85,20 @@ TEST_F(AtomicSaveTest, CreatesAndReplacesKeepingPermissions) {
 
 TEST_F(AtomicSaveTest, FollowsASymbolicLink) {
     const std::string target = path("real.bmp"), link = path("link.bmp");
-    ASSERT_TRUE(saveFileAtomic(target, bytes("old")));
+    ASSERT_TRUE(poku::saveFileAtomic(target, bytes("old")));
     fs::create_symlink("real.bmp", link);
-    ASSERT_TRUE(saveFileAtomic(link, bytes("new")));
+    ASSERT_TRUE(poku::saveFileAtomic(link, bytes("new")));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(read(target), "new");
 }
 
 TEST_F(AtomicSaveTest, AFailureAtAnyStageKeepsTheOldFile) {
     const std::string file = path("pic.bmp");
-    ASSERT_TRUE(saveFileAtomic(file, bytes("old")));
-    for (SaveStage stage :
-         {SaveStage::Create, SaveStage::Write, SaveStage::Sync, SaveStage::Rename}) {
-        setSaveFaultHook([stage](SaveStage s) { return s == stage; });
-        EXPECT_FALSE(saveFileAtomic(file, bytes("new"))) << static_cast<int>(stage);
+    ASSERT_TRUE(poku::saveFileAtomic(file, bytes("old")));
+    for (poku::SaveStage stage : {poku::SaveStage::Open, poku::SaveStage::Write,
+                                  poku::SaveStage::Sync, poku::SaveStage::Rename}) {
+        poku::setSaveFaultHook([stage](poku::SaveStage s) { return s == stage; });
+        EXPECT_FALSE(poku::saveFileAtomic(file, bytes("new"))) << static_cast<int>(stage);
         EXPECT_EQ(read(file), "old");
         EXPECT_EQ(entries(), 1u) << "temporary file left behind";
     }
@@ -106,10 +106,10 @@ TEST_F(AtomicSaveTest, AFailureAtAnyStageKeepsTheOldFile) {
 
 TEST_F(AtomicSaveTest, UnwritableTargetsFail) {
     fs::create_directory(path("folder.bmp"));
-    EXPECT_FALSE(saveFileAtomic(path("folder.bmp"), bytes("x")));
+    EXPECT_FALSE(poku::saveFileAtomic(path("folder.bmp"), bytes("x")));
     EXPECT_TRUE(fs::is_directory(path("folder.bmp")));
-    EXPECT_FALSE(saveFileAtomic(path("missing/pic.bmp"), bytes("x")));
-    EXPECT_FALSE(saveFileAtomic("", bytes("x")));
+    EXPECT_FALSE(poku::saveFileAtomic(path("missing/pic.bmp"), bytes("x")));
+    EXPECT_FALSE(poku::saveFileAtomic("", bytes("x")));
     EXPECT_EQ(entries(), 1u);
 }
 

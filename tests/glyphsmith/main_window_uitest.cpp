@@ -1,9 +1,9 @@
 // Window test of the bitmap maker: clicks on the real work area, swatches and menus, the record
 // text, saving and loading BMP files, the help box, and the command line.
+#include "base/atomic_file.h"
 #include "glyphsmith/dialogs.h"
 #include "glyphsmith/forge_command.h"
 #include "glyphsmith/main_window.h"
-#include "glyphsmith/model/atomic_save.h"
 #include "glyphsmith/model/bmp_file.h"
 #include "glyphsmith/model/record.h"
 #include "glyphsmith/picture_box.h"
@@ -147,7 +147,7 @@ void FrmMainTest::init() {
 }
 
 void FrmMainTest::cleanup() {
-    setSaveFaultHook({});
+    poku::setSaveFaultHook({});
     window_.reset();
     dialogs_.reset();
     dir_.reset();
@@ -524,10 +524,10 @@ void FrmMainTest::failedSaveIsReportedAndKeepsTheOldFile() {
     first.close();
 
     clickCell(2, 2);
-    setSaveFaultHook([](SaveStage stage) { return stage == SaveStage::Sync; });
+    poku::setSaveFaultHook([](poku::SaveStage stage) { return stage == poku::SaveStage::Sync; });
     dialogs_->fileAnswers = {file("pic"), file("missing/pic")};
     trigger("Save as...");
-    setSaveFaultHook({});
+    poku::setSaveFaultHook({});
     trigger("Save as...");
     QCOMPARE(dialogs_->messages.size(), size_t(2));
     for (const auto& message : dialogs_->messages) {

@@ -2,8 +2,8 @@
 // a temporary folder per test.
 #pragma once
 
+#include "base/atomic_file.h"
 #include "base/picture.h"
-#include "pokuimg/core/file_store.h"
 #include "tests/support/temp_dir.h"
 
 #include <cstdint>

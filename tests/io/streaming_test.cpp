@@ -2,8 +2,8 @@
 // the streamed atomic save those pieces go through.
 #include "io_support.h"
 
-#include "pokuimg/core/file_store.h"
-#include "pokuimg/core/status.h"
+#include "base/atomic_file.h"
+#include "base/result.h"
 #include "pokuimg/io/bmp_writer.h"
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"

@@ -1,6 +1,6 @@
 // The gamma window: grid and plot painting, freehand drawing with the mouse, presets, scaling,
 // flips, the direction switch, the table previews, GMC files, and the main window's command.
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
 #include "pokuimg/core/gmc.h"
 #include "pokuimg/ui/gamma_dialog.h"
 #include "scripted_dialogs.h"

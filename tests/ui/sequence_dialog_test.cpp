@@ -1,6 +1,6 @@
 // The sequence table window: processing into the four lists and the emulation test, the CMU
 // files it saves and loads with their refusals, "OK", and the main window's command.
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
 #include "pokuimg/ui/sequence_dialog.h"
 #include "scripted_dialogs.h"
 #include "widget_finders.h"

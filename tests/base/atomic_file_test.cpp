@@ -1,6 +1,7 @@
 // Atomic saving and bounded reading: a failed save leaves the old file byte for byte, and no
 // temporary file is left behind.
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
+#include "base/file_read.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileStore : public ::testing::Test {
-protected:
-    fs::path dir = fs::temp_directory_path() / ("filestore_test_" + std::to_string(::getpid()));
+class AtomicFile : public ::testing::Test {
+  protected:
+    fs::path dir = fs::temp_directory_path() / ("atomic_file_test_" + std::to_string(::getpid()));
     void SetUp() override { fs::create_directories(dir); }
     void TearDown() override {
         setSaveFaultHook({});
@@ -29,7 +30,7 @@ protected:
     size_t entries() { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
 };
 
-TEST_F(FileStore, SavesAndReplaces) {
+TEST_F(AtomicFile, SavesAndReplaces) {
     fs::path p = dir / "a.bin";
     ASSERT_TRUE(saveFileAtomic(p.string(), std::string("first")));
     ASSERT_TRUE(saveFileAtomic(p.string(), std::string("second")));
@@ -37,10 +38,11 @@ TEST_F(FileStore, SavesAndReplaces) {
     EXPECT_EQ(entries(), 1u);
 }
 
-TEST_F(FileStore, EveryInjectedFailureKeepsTheOldFile) {
+TEST_F(AtomicFile, EveryInjectedFailureKeepsTheOldFile) {
     fs::path p = dir / "keep.bin";
     ASSERT_TRUE(saveFileAtomic(p.string(), std::string("old content")));
-    for (SaveStage stage : {SaveStage::Open, SaveStage::Write, SaveStage::Sync, SaveStage::Rename}) {
+    for (SaveStage stage :
+         {SaveStage::Open, SaveStage::Write, SaveStage::Sync, SaveStage::Rename}) {
         setSaveFaultHook([stage](SaveStage s) { return s == stage; });
         Status st = saveFileAtomic(p.string(), std::string("new"));
         EXPECT_FALSE(st);
@@ -50,18 +52,20 @@ TEST_F(FileStore, EveryInjectedFailureKeepsTheOldFile) {
     }
 }
 
-TEST_F(FileStore, ImpossibleTargetsAreReported) {
+TEST_F(AtomicFile, ImpossibleTargetsAreReported) {
     fs::path file = dir / "plain";
     ASSERT_TRUE(saveFileAtomic(file.string(), std::string("x")));
-    for (const fs::path& target : {file / "child.bin", dir / "missing" / "child.bin", dir, fs::path()}) {
-        EXPECT_EQ(saveFileAtomic(target.string(), std::string("y")).message, "Unable to write file!")
+    for (const fs::path& target :
+         {file / "child.bin", dir / "missing" / "child.bin", dir, fs::path()}) {
+        EXPECT_EQ(saveFileAtomic(target.string(), std::string("y")).message,
+                  "Unable to write file!")
             << target;
     }
     EXPECT_EQ(slurp(file), "x");
     EXPECT_FALSE(saveFileAtomic("/dev/full", std::string("y")));
 }
 
-TEST_F(FileStore, SymbolicLinkIsFollowedAndKept) {
+TEST_F(AtomicFile, SymbolicLinkIsFollowedAndKept) {
     fs::path real = dir / "real.bin";
     fs::path link = dir / "link.bin";
     ASSERT_TRUE(saveFileAtomic(real.string(), std::string("old")));
@@ -75,15 +79,15 @@ TEST_F(FileStore, SymbolicLinkIsFollowedAndKept) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(FileStore, BoundedReading) {
+TEST_F(AtomicFile, BoundedReading) {
     fs::path p = dir / "r.bin";
     ASSERT_TRUE(saveFileAtomic(p.string(), std::string("0123456789")));
-    EXPECT_EQ(readFileBounded(p.string(), 10).bytes.size(), 10u);
-    EXPECT_EQ(readFileBounded(p.string(), 9).error, ReadError::TooLarge);
-    EXPECT_EQ(readFileBounded((dir / "none").string(), 9).error, ReadError::NotFound);
-    EXPECT_EQ(readFileBounded(dir.string(), 9).error, ReadError::NotFound);
-    EXPECT_EQ(readFilePrefix(p.string(), 4).bytes, (Bytes{'0', '1', '2', '3'}));
-    EXPECT_EQ(readFilePrefix(p.string(), 40).bytes.size(), 10u);
+    EXPECT_EQ(readFileBounded(p.string(), 10)->size(), 10u);
+    EXPECT_EQ(readFileBounded(p.string(), 9).code, ErrorCode::TooLarge);
+    EXPECT_EQ(readFileBounded((dir / "none").string(), 9).code, ErrorCode::NotFound);
+    EXPECT_EQ(readFileBounded(dir.string(), 9).code, ErrorCode::NotFound);
+    EXPECT_EQ(*readFilePrefix(p.string(), 4), (Bytes{'0', '1', '2', '3'}));
+    EXPECT_EQ(readFilePrefix(p.string(), 40)->size(), 10u);
 }
 
 } // namespace
