@@ -269,14 +269,8 @@ void AnimationDialog::showEvent(QShowEvent* event) {
 }
 
 void AnimationDialog::openTiles(const Picture& picture, uint16_t tilecols, uint16_t tilerows,
-                                int32_t zoomx, int32_t zoomy) {
-    tileView_->picture = picture;
-    tileView_->tilecols = tilecols;
-    tileView_->tilerows = tilerows;
-    tileView_->zoomx = zoomx;
-    tileView_->zoomy = zoomy;
-    tileView_->loaded = 1;
-    tileView_->layout();
+                                int32_t zoomx, [[maybe_unused]] int32_t zoomy) {
+    tileView_->setPicture(picture, tilecols, tilerows, zoomx);
     tileImage_ = io::imageFromPicture(picture);
     machine_.setTileGrid({picture.width, picture.height, tilecols, tilerows, 1});
     machine_.programChanged();
@@ -284,9 +278,7 @@ void AnimationDialog::openTiles(const Picture& picture, uint16_t tilecols, uint1
 
 void AnimationDialog::closeTiles() {
     machine_.resetvam();
-    tileView_->loaded = 0;
-    tileView_->picture = Picture();
-    tileView_->layout();
+    tileView_->clear();
     tileImage_ = QImage();
     machine_.setTileGrid({0, 0, 1, 1, 1});
     machine_.vamsurface();
@@ -322,7 +314,7 @@ void AnimationDialog::storeProgram() {
 }
 
 void AnimationDialog::insertTileLine(int x, int y) {
-    const int tile = tileView_->tilexy(x, y, true);
+    const int tile = tileView_->tileAt(x, y, true);
     if (tile < 0) return;
     const std::string line = insertedline(tile, delayEdit_->text().toStdString());
     // A new line at the caret's line: the caret's line and those after it move down.
@@ -406,12 +398,12 @@ void AnimationDialog::drawSurface(const VamFrame& frame) {
 
 bool editAnimation(AnimationDialog& dialog, ConverterState& state, Dialogs& dialogs,
                    const TileView& destination, const TileView& source) {
-    if (!destination.loaded || destination.picture.empty()) {
+    if (!destination.hasPicture() || destination.picture().empty()) {
         dialogs.warn(destination.window(), kNoTiles);
         return false;
     }
-    dialog.openTiles(destination.picture, source.tilecols, source.tilerows, source.zoomx,
-                     source.zoomy);
+    dialog.openTiles(destination.picture(), source.tileCols(), source.tileRows(), source.zoom(),
+                     source.zoom());
     const QString remembered = dialog.programText();
     dialog.setResult(QDialog::Rejected);
     const bool accepted = dialogs.runModal(&dialog) == QDialog::Accepted;

@@ -158,23 +158,15 @@ void CharAssignDialog::setCharTable(const CharTable& table) {
 }
 
 void CharAssignDialog::openTiles(const Picture& picture, uint16_t tilecols, uint16_t tilerows,
-                                 int32_t zoomx, int32_t zoomy) {
-    tileView_->picture = picture;
-    tileView_->tilecols = std::max<uint16_t>(tilecols, 1);
-    tileView_->tilerows = std::max<uint16_t>(tilerows, 1);
-    tileView_->zoomx = zoomx;
-    tileView_->zoomy = zoomy;
-    tileView_->loaded = 1;
-    tileView_->layout();
-    tileImage_ = io::imageFromPicture(tileView_->picture);
+                                 int32_t zoomx, [[maybe_unused]] int32_t zoomy) {
+    tileView_->setPicture(picture, tilecols, tilerows, zoomx);
+    tileImage_ = io::imageFromPicture(tileView_->picture());
     table_->update();
 }
 
 void CharAssignDialog::closeTiles() {
-    tileView_->loaded = 0;
-    tileView_->picture = Picture();
-    tileView_->layout();
-    tileView_->PaintBox1->unsetCursor();
+    tileView_->clear();
+    tileView_->paintBox()->unsetCursor();
     tileImage_ = QImage();
 }
 
@@ -193,9 +185,9 @@ void CharAssignDialog::paintRow(QPainter& painter, int c, int y) {
     text(16, QColor(0, 192, 0), QString("$%1").arg(c, 2, 16, QChar('0')).toUpper());
     text(89, kLight, charText(c));
 
-    const int cols = tileView_->tilecols, rows = tileView_->tilerows;
-    const int tw = cols > 0 ? tileView_->picture.width / cols : 0;
-    const int th = rows > 0 ? tileView_->picture.height / rows : 0;
+    const int cols = tileView_->tileCols(), rows = tileView_->tileRows();
+    const int tw = cols > 0 ? tileView_->picture().width / cols : 0;
+    const int th = rows > 0 ? tileView_->picture().height / rows : 0;
     const int32_t t = charTable_[c];
     int w = kTileBox, h = kTileBox;
     if (t != kNoTile && !scaleTiles()) {
@@ -258,27 +250,27 @@ void CharAssignDialog::acceptTable() {
 }
 
 void CharAssignDialog::assignTileAt(int x, int y) {
-    const int t = tileView_->tilexy(x, y, true);
+    const int t = tileView_->tileAt(x, y, true);
     if (t == -1) return;
     charTable_[selectedChar_] = t;
     table_->update();
 }
 
 void CharAssignDialog::showTileCursor(int x, int y) {
-    if (tileView_->tilexy(x, y, true) != -1)
-        tileView_->PaintBox1->setCursor(Qt::PointingHandCursor);
+    if (tileView_->tileAt(x, y, true) != -1)
+        tileView_->paintBox()->setCursor(Qt::PointingHandCursor);
     else
-        tileView_->PaintBox1->unsetCursor();
+        tileView_->paintBox()->unsetCursor();
 }
 
 bool editAssignTable(CharAssignDialog& dialog, ConverterState& state, Dialogs& dialogs,
                      const TileView& destination, const TileView& source) {
-    if (!destination.loaded) {
+    if (!destination.hasPicture()) {
         dialogs.warn(destination.window(), "No tiles loaded!");
         return false;
     }
-    dialog.openTiles(destination.picture, source.tilecols, source.tilerows, source.zoomx,
-                     source.zoomy);
+    dialog.openTiles(destination.picture(), source.tileCols(), source.tileRows(), source.zoom(),
+                     source.zoom());
     dialog.setCharTable(chartablefromfont(state.font));
     const bool accepted = dialogs.runModal(&dialog) == QDialog::Accepted;
     if (accepted) state.font = dialog.font();

@@ -9,24 +9,25 @@
 #include "pokuimg/export/driver.h"
 #include "pokuimg/io/clipboard.h"
 #include "pokuimg/io/picture_file.h"
+#include "pokuimg/ui/animation_dialog.h"
 #include "pokuimg/ui/artwork.h"
+#include "pokuimg/ui/cfx_palette_dialog.h"
+#include "pokuimg/ui/char_assign_dialog.h"
 #include "pokuimg/ui/color_panel.h"
 #include "pokuimg/ui/dialogs.h"
 #include "pokuimg/ui/export_prompts_qt.h"
+#include "pokuimg/ui/gamma_dialog.h"
 #include "pokuimg/ui/paths.h"
 #include "pokuimg/ui/resource_paths.h"
-#include "pokuimg/ui/shell.h"
-#include "pokuimg/ui/animation_dialog.h"
-#include "pokuimg/ui/cfx_palette_dialog.h"
-#include "pokuimg/ui/char_assign_dialog.h"
 #include "pokuimg/ui/sequence_dialog.h"
-#include "pokuimg/ui/gamma_dialog.h"
+#include "pokuimg/ui/shell.h"
+#include "pokuimg/ui/tile_view.h"
 #include "pokuimg/ui/warning_dialog.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -64,24 +65,48 @@ constexpr int kHighlightSplit = 57;
 constexpr int kHelpSplit = 55;
 
 struct FilterBar {
-    const char* name;
+    const char* name; // object name of the bar; its "x" button is name + "Reset"
     int minimum, maximum, start;
     int32_t ConversionSettings::*field;
 };
-// Left to right: ScrollBar5, ScrollBar4, ScrollBar3, ScrollBar2, ScrollBar1, ScrollBar6.
+// Left to right, as the icons show them.
 const FilterBar kFilterBars[6] = {
-    {"ScrollBar5", -255, 255, 0, &ConversionSettings::brightness},
-    {"ScrollBar4", -255, 255, 0, &ConversionSettings::contrast},
-    {"ScrollBar3", 0, 512, 256, &ConversionSettings::contrastmid},
-    {"ScrollBar2", -255, 255, 0, &ConversionSettings::redoffset},
-    {"ScrollBar1", -255, 255, 0, &ConversionSettings::greenoffset},
-    {"ScrollBar6", -255, 255, 0, &ConversionSettings::blueoffset},
+    {"brightnessBar", -255, 255, 0, &ConversionSettings::brightness},
+    {"contrastBar", -255, 255, 0, &ConversionSettings::contrast},
+    {"contrastMiddleBar", 0, 512, 256, &ConversionSettings::contrastmid},
+    {"redOffsetBar", -255, 255, 0, &ConversionSettings::redoffset},
+    {"greenOffsetBar", -255, 255, 0, &ConversionSettings::greenoffset},
+    {"blueOffsetBar", -255, 255, 0, &ConversionSettings::blueoffset},
 };
 
-const char* const kInfoCaptions[6] = {"Linesize", "Layer size", "Tile Size",
-                                      "Tiles",    "Sprites",    "Image size"};
+struct QuickInfoRow {
+    const char* caption;
+    const char* name; // object name of the value label
+};
+const QuickInfoRow kQuickInfo[6] = {
+    {"Linesize", "lineSizeValue"},   {"Layer size", "layerSizeValue"},
+    {"Tile Size", "tileSizeValue"},  {"Tiles", "tileCountValue"},
+    {"Sprites", "spriteCountValue"}, {"Image size", "imageSizeValue"},
+};
 
-QComboBox* listbox(const std::vector<std::string>& items, const QString& text, QWidget* parent) {
+struct TileFieldRow {
+    const char* caption;
+    const char* name;
+};
+// Cols and width are partners, and so are rows and height: field i's partner is (i + 2) % 4.
+const TileFieldRow kTileFields[4] = {
+    {"Tile cols", "tileColsField"},
+    {"Tile rows", "tileRowsField"},
+    {"Tile width", "tileWidthField"},
+    {"Tile height", "tileHeightField"},
+};
+
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QComboBox* makeList(const std::vector<std::string>& items, const QString& text, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -94,7 +119,7 @@ QComboBox* listbox(const std::vector<std::string>& items, const QString& text, Q
     return box;
 }
 
-int listindex(const QComboBox* box, const std::vector<std::string>& items) {
+int listIndex(const QComboBox* box, const std::vector<std::string>& items) {
     return itemindex(items, box->currentText().toStdString());
 }
 
@@ -116,14 +141,9 @@ template <class L> L* tight(L* layout) {
     return layout;
 }
 
-// The README that stands in for the web page.
-QString readmepath() { return readmePath(QCoreApplication::applicationDirPath()); }
-
 } // namespace
 
-QString helpfilepath(const QString& programPath) { return helpPagePath(programPath); }
-
-QString quotienttext(double q, const QLocale& locale) {
+QString tileQuotientText(double q, const QLocale& locale) {
     QLocale plain = locale;
     plain.setNumberOptions(plain.numberOptions() | QLocale::OmitGroupSeparator);
     return plain.toString(q, 'f', 2);
@@ -131,16 +151,16 @@ QString quotienttext(double q, const QLocale& locale) {
 
 MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), shell_(shell),
-      helpfile_(helpfilepath(QCoreApplication::applicationFilePath())) {
+      helpFile_(helpPagePath(QCoreApplication::applicationFilePath())) {
+    setObjectName("mainWindow");
     setWindowTitle("OKU Image 2.0");
     QFont f("MS Sans Serif");
     f.setPointSize(8);
     setFont(f);
-    // FormCreate: the pipette becomes the view's second cursor.
     pipette_ = pipetteCursor();
 
-    Frame11 = new TileView(nullptr, &dialogs_);
-    Frame21 = new TileView(nullptr, &dialogs_);
+    sourceView_ = named(new TileView(nullptr, &dialogs_), "sourceView");
+    destinationView_ = named(new TileView(nullptr, &dialogs_), "destinationView");
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -151,6 +171,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent)
     setMinimumSize(645, 382);
     resize(645, 382);
 
+    createActions();
     connectControls();
     createSideWindows();
 }
@@ -163,34 +184,34 @@ QWidget* MainWindow::createBanner() {
     auto* row = new QHBoxLayout(banner);
     row->setContentsMargins(0, 6, 0, 6);
     row->setSpacing(0);
-    Image1 = new QLabel(banner);
-    Image1->setPixmap(bannerTitle());
-    Image1->setFixedSize(398, kBannerHeight);
-    Image2 = new QLabel(banner);
-    Image2->setPixmap(bannerFill());
-    Image2->setScaledContents(true);
-    Image2->setFixedHeight(kBannerHeight);
-    Image2->setMinimumWidth(0);
-    Image2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    Image9 = new QLabel(banner);
-    Image9->setPixmap(bannerButtons());
-    Image9->setFixedSize(kButtonsWidth, kBannerHeight);
-    Image9->setMouseTracking(true);
-    Image9->installEventFilter(this);
-    Image10 = new QLabel(Image9);
-    Image10->setPixmap(bannerHighlight(false));
-    Image10->setGeometry(0, 0, 62, kBannerHeight);
-    Image10->hide();
-    Image11 = new QLabel(Image9);
-    Image11->setPixmap(bannerHighlight(true));
-    Image11->setGeometry(kButtonsWidth - 62, 0, 62, kBannerHeight);
-    Image11->hide();
+    bannerTitle_ = named(new QLabel(banner), "bannerTitle");
+    bannerTitle_->setPixmap(bannerTitle());
+    bannerTitle_->setFixedSize(398, kBannerHeight);
+    bannerFill_ = named(new QLabel(banner), "bannerFill");
+    bannerFill_->setPixmap(bannerFill());
+    bannerFill_->setScaledContents(true);
+    bannerFill_->setFixedHeight(kBannerHeight);
+    bannerFill_->setMinimumWidth(0);
+    bannerFill_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    bannerButtons_ = named(new QLabel(banner), "bannerButtons");
+    bannerButtons_->setPixmap(bannerButtons());
+    bannerButtons_->setFixedSize(kButtonsWidth, kBannerHeight);
+    bannerButtons_->setMouseTracking(true);
+    bannerButtons_->installEventFilter(this);
+    helpHighlight_ = named(new QLabel(bannerButtons_), "helpHighlight");
+    helpHighlight_->setPixmap(bannerHighlight(false));
+    helpHighlight_->setGeometry(0, 0, 62, kBannerHeight);
+    helpHighlight_->hide();
+    webHighlight_ = named(new QLabel(bannerButtons_), "webHighlight");
+    webHighlight_->setPixmap(bannerHighlight(true));
+    webHighlight_->setGeometry(kButtonsWidth - 62, 0, 62, kBannerHeight);
+    webHighlight_->hide();
     // The highlights let the pointer through to the picture below.
-    Image10->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Image11->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(Image1);
-    row->addWidget(Image2, 1);
-    row->addWidget(Image9);
+    helpHighlight_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    webHighlight_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(bannerTitle_);
+    row->addWidget(bannerFill_, 1);
+    row->addWidget(bannerButtons_);
     return banner;
 }
 
@@ -200,30 +221,30 @@ QWidget* MainWindow::createViews() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    Splitter1 = new QSplitter(Qt::Horizontal, area);
-    Splitter1->setHandleWidth(3);
-    Splitter1->setOpaqueResize(true);
-    Splitter1->setChildrenCollapsible(false);
-    auto viewgroup = [this](const QString& title, TileView* frame) {
-        auto* g = new QGroupBox(title, Splitter1);
+    viewSplitter_ = named(new QSplitter(Qt::Horizontal, area), "viewSplitter");
+    viewSplitter_->setHandleWidth(3);
+    viewSplitter_->setOpaqueResize(true);
+    viewSplitter_->setChildrenCollapsible(false);
+    auto viewGroup = [this](const QString& title, const char* name, TileView* view) {
+        auto* g = named(new QGroupBox(title, viewSplitter_), name);
         auto* panel = new QFrame(g);
         panel->setFrameStyle(QFrame::Box | QFrame::Plain);
         auto* inner = new QVBoxLayout(panel);
         inner->setContentsMargins(1, 1, 1, 1);
-        frame->setParent(panel);
-        frame->setFrameShape(QFrame::NoFrame);
-        inner->addWidget(frame);
+        view->setParent(panel);
+        view->setFrameShape(QFrame::NoFrame);
+        inner->addWidget(view);
         auto* outer = tight(new QVBoxLayout(g));
         outer->addWidget(panel);
         g->setMinimumWidth(40);
         return g;
     };
-    GroupBoxSource = viewgroup("Source", Frame11);
-    GroupBoxDestination = viewgroup("Destination", Frame21);
-    Splitter1->addWidget(GroupBoxSource);
-    Splitter1->addWidget(GroupBoxDestination);
-    Splitter1->installEventFilter(this);
-    row->addWidget(Splitter1, 1);
+    sourceGroup_ = viewGroup("Source", "sourceGroup", sourceView_);
+    destinationGroup_ = viewGroup("Destination", "destinationGroup", destinationView_);
+    viewSplitter_->addWidget(sourceGroup_);
+    viewSplitter_->addWidget(destinationGroup_);
+    viewSplitter_->installEventFilter(this);
+    row->addWidget(viewSplitter_, 1);
     row->addWidget(createFilter());
     return area;
 }
@@ -242,34 +263,34 @@ QWidget* MainWindow::createFilter() {
         icon->setPixmap(filterIcon(i));
         icon->setFixedSize(16, 16);
         grid->addWidget(icon, 0, i, Qt::AlignHCenter);
-        auto* bar = new QScrollBar(Qt::Vertical, g);
-        bar->setObjectName(kFilterBars[i].name);
+        auto* bar = named(new QScrollBar(Qt::Vertical, g), kFilterBars[i].name);
         bar->setRange(kFilterBars[i].minimum, kFilterBars[i].maximum);
         bar->setValue(kFilterBars[i].start);
         bar->setPageStep(16);
         bar->setTracking(true);
         bar->setFixedSize(16, 60);
-        filterbars[i] = bar;
+        filterBars_[i] = bar;
         grid->addWidget(bar, 1, i, Qt::AlignHCenter);
-        auto* x = new QPushButton("x", g);
-        x->setFont(bold);
-        x->setFixedSize(16, 16);
-        resetbuttons[i] = x;
-        grid->addWidget(x, 2, i, Qt::AlignHCenter);
+        auto* reset = new QPushButton("x", g);
+        reset->setObjectName(QString::fromLatin1(kFilterBars[i].name) + "Reset");
+        reset->setFont(bold);
+        reset->setFixedSize(16, 16);
+        filterResetButtons_[i] = reset;
+        grid->addWidget(reset, 2, i, Qt::AlignHCenter);
     }
     QFont big = bold;
     big.setPointSize(11);
-    Button16 = new QPushButton("+", g);
-    Button17 = new QPushButton("-", g);
-    for (auto* b : {Button16, Button17}) {
+    zoomInButton_ = named(new QPushButton("+", g), "zoomInButton");
+    zoomOutButton_ = named(new QPushButton("-", g), "zoomOutButton");
+    for (auto* b : {zoomInButton_, zoomOutButton_}) {
         b->setFont(big);
         b->setFixedHeight(22);
     }
-    Button7 = new QPushButton("Gamma", g);
-    Button7->setFixedHeight(22);
-    grid->addWidget(Button16, 3, 0, 1, 3);
-    grid->addWidget(Button17, 3, 3, 1, 3);
-    grid->addWidget(Button7, 4, 0, 1, 6);
+    gammaButton_ = named(new QPushButton("Gamma", g), "gammaButton");
+    gammaButton_->setFixedHeight(22);
+    grid->addWidget(zoomInButton_, 3, 0, 1, 3);
+    grid->addWidget(zoomOutButton_, 3, 3, 1, 3);
+    grid->addWidget(gammaButton_, 4, 0, 1, 6);
     grid->setRowStretch(5, 1);
     return g;
 }
@@ -280,14 +301,14 @@ QWidget* MainWindow::createControlPanel() {
     g->setMinimumHeight(174);
     g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = tight(new QHBoxLayout(g));
-    auto* left = new QTabWidget(g);
+    auto* left = named(new QTabWidget(g), "settingsTabs");
     left->setMinimumWidth(383);
     left->addTab(createColorsTab(), "Buffer + Colors");
     left->addTab(createOutputTab(), "Special + Output");
-    auto* middle = new QTabWidget(g);
+    auto* middle = named(new QTabWidget(g), "infoTabs");
     middle->setMinimumWidth(130);
     middle->addTab(createInfoTab(), "Info");
-    auto* right = new QTabWidget(g);
+    auto* right = named(new QTabWidget(g), "commandTabs");
     right->setMinimumWidth(127);
     right->addTab(createCommandsTab(), "Commands");
     row->addWidget(left);
@@ -303,35 +324,36 @@ QWidget* MainWindow::createColorsTab() {
 
     auto* background = group("Background", page);
     auto* bl = tight(new QVBoxLayout(background));
-    Panel1 = new ColorPanel(background);
-    Panel1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Panel1->setFixedSize(65, 57);
-    Panel1->setColor(QColor(0, 255, 0)); // lime
-    Panel1->setCursor(Qt::PointingHandCursor);
-    CheckBox1 = new QCheckBox("Create BK", background);
-    CheckBox1->setChecked(true);
-    bl->addWidget(Panel1, 0, Qt::AlignHCenter);
-    bl->addWidget(CheckBox1);
+    backgroundColorPanel_ = named(new ColorPanel(background), "backgroundColorPanel");
+    backgroundColorPanel_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    backgroundColorPanel_->setFixedSize(65, 57);
+    backgroundColorPanel_->setColor(QColor(0, 255, 0)); // lime
+    backgroundColorPanel_->setCursor(Qt::PointingHandCursor);
+    createBackgroundCheck_ = named(new QCheckBox("Create BK", background), "createBackgroundCheck");
+    createBackgroundCheck_->setChecked(true);
+    bl->addWidget(backgroundColorPanel_, 0, Qt::AlignHCenter);
+    bl->addWidget(createBackgroundCheck_);
     bl->addStretch(1);
 
     auto* colors = group("Colors", page);
     auto* cl = tight(new QVBoxLayout(colors));
-    ComboBox1 = listbox(colorModeItems(), "7 Colors 3/3", colors);
-    Button3 = new QPushButton("Edit Sequence Table", colors);
-    CheckBox8 = new QCheckBox("Use stabilisation", colors);
-    cl->addWidget(ComboBox1);
-    cl->addWidget(Button3);
-    cl->addWidget(CheckBox8);
+    colorModeList_ = named(makeList(colorModeItems(), "7 Colors 3/3", colors), "colorModeList");
+    editSequenceButton_ =
+        named(new QPushButton("Edit Sequence Table", colors), "editSequenceButton");
+    stabilizeCheck_ = named(new QCheckBox("Use stabilisation", colors), "stabilizeCheck");
+    cl->addWidget(colorModeList_);
+    cl->addWidget(editSequenceButton_);
+    cl->addWidget(stabilizeCheck_);
 
     auto* dithering = group("Dithering", page);
     auto* dl = tight(new QVBoxLayout(dithering));
-    ComboBox2 = listbox(ditheringItems(), "1 Step", dithering);
-    dl->addWidget(ComboBox2);
+    ditheringList_ = named(makeList(ditheringItems(), "1 Step", dithering), "ditheringList");
+    dl->addWidget(ditheringList_);
 
     auto* layout = group("Buffer Layout", page);
     auto* ll = tight(new QVBoxLayout(layout));
-    ComboBox5 = listbox(layoutItems(), "Rows", layout);
-    ll->addWidget(ComboBox5);
+    bufferLayoutList_ = named(makeList(layoutItems(), "Rows", layout), "bufferLayoutList");
+    ll->addWidget(bufferLayoutList_);
 
     grid->addWidget(background, 0, 0, 2, 1);
     grid->addWidget(colors, 0, 1, 1, 2);
@@ -348,50 +370,51 @@ QWidget* MainWindow::createOutputTab() {
 
     auto* tiles = group("Tiles", page);
     auto* tl = tight(new QGridLayout(tiles));
-    const char* captions[4] = {"Tile cols", "Tile rows", "Tile width", "Tile height"};
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(captions[i], tiles);
-        Edits[i] = new QLineEdit(tiles);
-        Edits[i]->setFixedWidth(44);
+        auto* label = new QLabel(kTileFields[i].caption, tiles);
+        tileFields_[i] = named(new QLineEdit(tiles), kTileFields[i].name);
+        tileFields_[i]->setFixedWidth(44);
         tl->addWidget(label, i, 0);
-        tl->addWidget(Edits[i], i, 1);
+        tl->addWidget(tileFields_[i], i, 1);
     }
 
     auto* sprites = group("Sprites", page);
     auto* sl = tight(new QVBoxLayout(sprites));
-    ComboBox3 = listbox(spriteItems(), "Create 1/8", sprites);
-    sl->addWidget(ComboBox3);
+    spriteList_ = named(makeList(spriteItems(), "Create 1/8", sprites), "spriteList");
+    sl->addWidget(spriteList_);
 
-    auto* fontgroup = group("Font", page);
-    auto* fl = tight(new QVBoxLayout(fontgroup));
-    CheckBox2 = new QCheckBox("Link font data", fontgroup);
-    Button1 = new QPushButton("Edit Assign Table", fontgroup);
-    fl->addWidget(CheckBox2);
-    fl->addWidget(Button1);
+    auto* fontGroup = group("Font", page);
+    auto* fl = tight(new QVBoxLayout(fontGroup));
+    linkFontCheck_ = named(new QCheckBox("Link font data", fontGroup), "linkFontCheck");
+    editFontAssignButton_ =
+        named(new QPushButton("Edit Assign Table", fontGroup), "editFontAssignButton");
+    fl->addWidget(linkFontCheck_);
+    fl->addWidget(editFontAssignButton_);
 
     auto* anim = group("Image Animation", page);
     auto* al = tight(new QVBoxLayout(anim));
-    CheckBox3 = new QCheckBox("link animation data", anim);
-    Button2 = new QPushButton("Edit Assign Table", anim);
-    al->addWidget(CheckBox3);
-    al->addWidget(Button2);
+    linkAnimationCheck_ = named(new QCheckBox("link animation data", anim), "linkAnimationCheck");
+    editAnimationButton_ = named(new QPushButton("Edit Assign Table", anim), "editAnimationButton");
+    al->addWidget(linkAnimationCheck_);
+    al->addWidget(editAnimationButton_);
 
     auto* output = group("Output Format", page);
     auto* ol = tight(new QVBoxLayout(output));
     ol->setSpacing(0);
-    ComboBox4 = listbox(outputFormatItems(), "OKU Image", output);
-    CheckBox4 = new QCheckBox("Write Header", output);
-    CheckBox4->setChecked(true);
-    CheckBox5 = new QCheckBox("Append file", output);
-    CheckBox5->setChecked(true);
-    CheckBox6 = new QCheckBox("RLE compression", output);
-    ol->addWidget(ComboBox4);
-    ol->addWidget(CheckBox4);
-    ol->addWidget(CheckBox5);
-    ol->addWidget(CheckBox6);
+    outputFormatList_ =
+        named(makeList(outputFormatItems(), "OKU Image", output), "outputFormatList");
+    writeHeaderCheck_ = named(new QCheckBox("Write Header", output), "writeHeaderCheck");
+    writeHeaderCheck_->setChecked(true);
+    appendFileCheck_ = named(new QCheckBox("Append file", output), "appendFileCheck");
+    appendFileCheck_->setChecked(true);
+    rleCheck_ = named(new QCheckBox("RLE compression", output), "rleCheck");
+    ol->addWidget(outputFormatList_);
+    ol->addWidget(writeHeaderCheck_);
+    ol->addWidget(appendFileCheck_);
+    ol->addWidget(rleCheck_);
 
     grid->addWidget(tiles, 0, 0, 2, 1);
-    grid->addWidget(fontgroup, 0, 1);
+    grid->addWidget(fontGroup, 0, 1);
     grid->addWidget(anim, 1, 1);
     grid->addWidget(sprites, 0, 2);
     grid->addWidget(output, 1, 2);
@@ -405,13 +428,13 @@ QWidget* MainWindow::createInfoTab() {
     auto* grid = new QGridLayout(info);
     grid->setContentsMargins(4, 0, 4, 2);
     grid->setVerticalSpacing(0);
-    LabelSrcDim = new QLabel("Src Dim: -", info);
-    grid->addWidget(LabelSrcDim, 0, 0, 1, 2);
+    sourceSizeLabel_ = named(new QLabel("Src Dim: -", info), "sourceSizeLabel");
+    grid->addWidget(sourceSizeLabel_, 0, 0, 1, 2);
     for (int i = 0; i < 6; ++i) {
-        grid->addWidget(new QLabel(kInfoCaptions[i], info), i + 1, 0);
-        InfoValues[i] = new QLabel("-", info);
-        InfoValues[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(InfoValues[i], i + 1, 1);
+        grid->addWidget(new QLabel(kQuickInfo[i].caption, info), i + 1, 0);
+        quickInfoValues_[i] = named(new QLabel("-", info), kQuickInfo[i].name);
+        quickInfoValues_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(quickInfoValues_[i], i + 1, 1);
     }
     outer->addWidget(info);
     return page;
@@ -422,12 +445,13 @@ QWidget* MainWindow::createCommandsTab() {
     auto* outer = tight(new QVBoxLayout(page));
     auto* box = group("Command Box", page);
     auto* bl = tight(new QVBoxLayout(box));
-    Button6 = new QPushButton("Load Src", box);
-    Button4 = new QPushButton("Insert Src", box);
-    Button8 = new QPushButton("Copy Dst", box);
-    Button15 = new QPushButton("Store Dst", box);
-    Button5 = new QPushButton("Export Dst", box);
-    for (auto* b : {Button6, Button4, Button8, Button15, Button5}) {
+    loadSourceButton_ = named(new QPushButton("Load Src", box), "loadSourceButton");
+    insertSourceButton_ = named(new QPushButton("Insert Src", box), "insertSourceButton");
+    copyDestinationButton_ = named(new QPushButton("Copy Dst", box), "copyDestinationButton");
+    storeDestinationButton_ = named(new QPushButton("Store Dst", box), "storeDestinationButton");
+    exportDestinationButton_ = named(new QPushButton("Export Dst", box), "exportDestinationButton");
+    for (auto* b : {loadSourceButton_, insertSourceButton_, copyDestinationButton_,
+                    storeDestinationButton_, exportDestinationButton_}) {
         b->setFixedHeight(19);
         bl->addWidget(b);
     }
@@ -436,54 +460,87 @@ QWidget* MainWindow::createCommandsTab() {
 }
 
 void MainWindow::createSideWindows() {
-    Form2 = new GammaDialog(state_, dialogs_, this);
-    Form3 = new SequenceDialog(state_, dialogs_, this);
-    Form4 = new CharAssignDialog(dialogs_, this);
-    Form5 = new AnimationDialog(dialogs_, this);
-    Form6 = new CfxPaletteDialog(dialogs_, this);
-    Form7 = new WarningDialog(this);
+    gammaDialog_ = new GammaDialog(state_, dialogs_, this);
+    sequenceDialog_ = new SequenceDialog(state_, dialogs_, this);
+    charAssignDialog_ = new CharAssignDialog(dialogs_, this);
+    animationDialog_ = new AnimationDialog(dialogs_, this);
+    cfxPaletteDialog_ = new CfxPaletteDialog(dialogs_, this);
+    warningDialog_ = new WarningDialog(this);
+}
+
+void MainWindow::createActions() {
+    auto action = [this](const char* name, const QString& text, void (MainWindow::*command)()) {
+        auto* a = named(new QAction(text, this), name);
+        connect(a, &QAction::triggered, this,
+                [this, command] { guarded([&] { (this->*command)(); }); });
+        addAction(a);
+        return a;
+    };
+    loadSourceAction_ = action("loadSourceAction", "Load Src", &MainWindow::loadSource);
+    insertSourceAction_ =
+        action("insertSourceAction", "Insert Src", &MainWindow::insertFromClipboard);
+    copyDestinationAction_ =
+        action("copyDestinationAction", "Copy Dst", &MainWindow::copyDestination);
+    storeDestinationAction_ =
+        action("storeDestinationAction", "Store Dst", &MainWindow::storeDestination);
+    exportDestinationAction_ =
+        action("exportDestinationAction", "Export Dst", &MainWindow::exportDestination);
+    zoomInAction_ = action("zoomInAction", "+", &MainWindow::zoomIn);
+    zoomOutAction_ = action("zoomOutAction", "-", &MainWindow::zoomOut);
+    gammaAction_ = action("gammaAction", "Gamma", &MainWindow::showGammaDialog);
+    sequenceTableAction_ =
+        action("sequenceTableAction", "Edit Sequence Table", &MainWindow::editSequenceTable);
+    fontAssignAction_ =
+        action("fontAssignAction", "Edit Assign Table", &MainWindow::editFontAssignTable);
+    animationAssignAction_ =
+        action("animationAssignAction", "Edit Assign Table", &MainWindow::editAnimationAssignTable);
+    helpAction_ = action("helpAction", "Help", &MainWindow::openHelp);
+    webPageAction_ = action("webPageAction", "Web page", &MainWindow::openWebPage);
 }
 
 void MainWindow::connectControls() {
-    auto on = [this](auto* sender, auto signal, auto handler) {
-        connect(sender, signal, this,
-                [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    // Each command button triggers its action.
+    const std::pair<QPushButton*, QAction*> commands[] = {
+        {loadSourceButton_, loadSourceAction_},
+        {insertSourceButton_, insertSourceAction_},
+        {copyDestinationButton_, copyDestinationAction_},
+        {storeDestinationButton_, storeDestinationAction_},
+        {exportDestinationButton_, exportDestinationAction_},
+        {zoomInButton_, zoomInAction_},
+        {zoomOutButton_, zoomOutAction_},
+        {gammaButton_, gammaAction_},
+        {editSequenceButton_, sequenceTableAction_},
+        {editFontAssignButton_, fontAssignAction_},
+        {editAnimationButton_, animationAssignAction_},
     };
-    on(Button6, &QPushButton::clicked, &MainWindow::Button6Click);
-    on(Button4, &QPushButton::clicked, &MainWindow::Button4Click);
-    on(Button8, &QPushButton::clicked, &MainWindow::Button8Click);
-    on(Button15, &QPushButton::clicked, &MainWindow::Button15Click);
-    on(Button5, &QPushButton::clicked, &MainWindow::Button5Click);
-    on(Panel1, &ColorPanel::clicked, &MainWindow::Panel1Click);
-    on(CheckBox1, &QCheckBox::clicked, &MainWindow::CheckBox1Click);
-    on(ComboBox1, &QComboBox::currentTextChanged, &MainWindow::ComboBox1Change);
-    on(ComboBox2, &QComboBox::currentTextChanged, &MainWindow::ComboBox2Change);
-    on(ComboBox3, &QComboBox::currentTextChanged, &MainWindow::ComboBox3Change);
-    on(ComboBox5, &QComboBox::currentTextChanged, &MainWindow::ComboBox5Change);
-    on(CheckBox8, &QCheckBox::clicked, &MainWindow::CheckBox8Click);
-    on(Button16, &QPushButton::clicked, &MainWindow::Button16Click);
-    on(Button17, &QPushButton::clicked, &MainWindow::Button17Click);
-    on(Button7, &QPushButton::clicked, &MainWindow::Button7Click);
-    on(Button3, &QPushButton::clicked, &MainWindow::Button3Click);
-    on(Button1, &QPushButton::clicked, &MainWindow::Button1Click);
-    on(Button2, &QPushButton::clicked, &MainWindow::Button2Click);
+    for (auto [button, action] : commands)
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+
+    auto on = [this](auto* sender, auto signal, void (MainWindow::*handler)()) {
+        connect(sender, signal, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    on(backgroundColorPanel_, &ColorPanel::clicked, &MainWindow::pickBackgroundColor);
+    on(createBackgroundCheck_, &QCheckBox::clicked, &MainWindow::setCreateBackground);
+    on(colorModeList_, &QComboBox::currentTextChanged, &MainWindow::selectColorMode);
+    on(ditheringList_, &QComboBox::currentTextChanged, &MainWindow::selectDithering);
+    on(spriteList_, &QComboBox::currentTextChanged, &MainWindow::selectSprites);
+    on(bufferLayoutList_, &QComboBox::currentTextChanged, &MainWindow::recomputeGeometry);
+    on(stabilizeCheck_, &QCheckBox::clicked, &MainWindow::recomputeGeometry);
+    on(viewSplitter_, &QSplitter::splitterMoved, &MainWindow::rememberSplitRatio);
     for (int i = 0; i < 6; ++i) {
-        connect(filterbars[i], &QScrollBar::valueChanged, this,
-                [this, i] { guarded([this, i] { ScrollBarChange(i); }); });
-        connect(resetbuttons[i], &QPushButton::clicked, this,
-                [this, i] { guarded([this, i] { ResetClick(i); }); });
+        connect(filterBars_[i], &QScrollBar::valueChanged, this,
+                [this, i] { guarded([&] { applyFilter(i); }); });
+        connect(filterResetButtons_[i], &QPushButton::clicked, this,
+                [this, i] { guarded([&] { resetFilter(i); }); });
     }
     for (int i = 0; i < 4; ++i)
-        connect(Edits[i], &QLineEdit::textChanged, this,
-                [this, i] { guarded([this, i] { EditChange(i); }); });
-    connect(Frame11, &TileView::paintBoxMouseMove, this, [this](int x, int y, Qt::MouseButtons) {
-        guarded([this, x, y] { Frame11PaintBox1MouseMove(x, y); });
+        connect(tileFields_[i], &QLineEdit::textChanged, this,
+                [this, i] { guarded([&] { applyTileField(i); }); });
+    connect(sourceView_, &TileView::paintBoxMouseMove, this,
+            [this](int x, int y, Qt::MouseButtons) { guarded([&] { trackPipette(x, y); }); });
+    connect(sourceView_, &TileView::paintBoxMouseDown, this, [this](int x, int y, Qt::MouseButton) {
+        guarded([&] { pickBackgroundFromSource(x, y); });
     });
-    connect(Frame11, &TileView::paintBoxMouseDown, this, [this](int x, int y, Qt::MouseButton) {
-        guarded([this, x, y] { Frame11PaintBox1MouseDown(x, y); });
-    });
-    connect(Splitter1, &QSplitter::splitterMoved, this,
-            [this] { guarded([this] { Splitter1Moved(); }); });
 }
 
 template <class F> void MainWindow::guarded(F&& f) {
@@ -495,23 +552,21 @@ void MainWindow::warn(const QString& text) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image9) {
+    if (watched == bannerButtons_) {
         if (event->type() == QEvent::MouseMove) {
-            auto* m = static_cast<QMouseEvent*>(event);
-            QPoint p = m->position().toPoint();
-            guarded([this, p] { Image9MouseMove(p.x(), p.y()); });
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            guarded([&] { highlightBannerButton(p.x(), p.y()); });
             return true;
         }
         if (event->type() == QEvent::MouseButtonPress) {
-            auto* m = static_cast<QMouseEvent*>(event);
-            QPoint p = m->position().toPoint();
-            guarded([this, p] { FormMouseDown(p.x(), p.y()); });
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            guarded([&] { pressBannerButton(p.x(), p.y()); });
             return true;
         }
     }
-    if (watched == Splitter1 && event->type() == QEvent::Resize) {
-        bool handled = QWidget::eventFilter(watched, event);
-        guarded([this] { FormResize(); });
+    if (watched == viewSplitter_ && event->type() == QEvent::Resize) {
+        const bool handled = QWidget::eventFilter(watched, event);
+        guarded([this] { applySplitRatio(); });
         return handled;
     }
     return QWidget::eventFilter(watched, event);
@@ -519,207 +574,202 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Loading a new source -------------------------------------------------------------------
 
-void MainWindow::Button6Click() {
-    QString name = dialogs_.openFile(this, "Load Src", kPictureFilter);
+void MainWindow::loadSource() {
+    const QString name = dialogs_.openFile(this, "Load Src", kPictureFilter);
     if (name.isEmpty()) return;
-    if (Frame11->loadfile(name)) gotnewdst();
+    if (sourceView_->loadFile(name)) showNewSource();
 }
 
-void MainWindow::Button4Click() {
-    if (Frame11->loadclipboard()) gotnewdst();
+void MainWindow::insertFromClipboard() {
+    if (sourceView_->loadClipboard()) showNewSource();
 }
 
-void MainWindow::seteditfield(int field, const QString& text) {
+void MainWindow::setTileField(int field, const QString& text) {
     // The field's change handler runs also when the text stays the same.
-    if (Edits[field]->text() == text)
-        EditChange(field);
+    if (tileFields_[field]->text() == text)
+        applyTileField(field);
     else
-        Edits[field]->setText(text);
+        tileFields_[field]->setText(text);
 }
 
-void MainWindow::gotnewdst() {
-    const int W = Frame11->picture.width;
-    const int H = Frame11->picture.height;
-    LabelSrcDim->setText(QString("Src Dim: %1 x %2").arg(W).arg(H));
-    seteditfield(0, "1");
-    seteditfield(1, "1");
-    seteditfield(2, QString::number(W));
-    seteditfield(3, QString::number(H));
-    Frame21->source = Frame11->picture;
-    Frame21->setpicture(Picture(W, H, 0x00FFFFFF));
-    calcsize();
-    updatedst();
+void MainWindow::showNewSource() {
+    const int W = sourceView_->picture().width;
+    const int H = sourceView_->picture().height;
+    sourceSizeLabel_->setText(QString("Src Dim: %1 x %2").arg(W).arg(H));
+    setTileField(0, "1");
+    setTileField(1, "1");
+    setTileField(2, QString::number(W));
+    setTileField(3, QString::number(H));
+    // The destination shows the preview in one frame; it is rendered from the source view's
+    // picture and grid.
+    destinationView_->setPicture(Picture(W, H, 0x00FFFFFF));
+    recomputeGeometry();
+    renderPreview();
 }
 
 // --- Geometry and rendering -----------------------------------------------------------------
 
-GeometryControls MainWindow::geometrycontrols() const {
+GeometryControls MainWindow::geometryControls() const {
     GeometryControls c;
-    c.spriteIndex = listindex(ComboBox3, spriteItems());
-    c.layoutIndex = listindex(ComboBox5, layoutItems());
-    c.stabilize = CheckBox8->isChecked();
+    c.spriteIndex = listIndex(spriteList_, spriteItems());
+    c.layoutIndex = listIndex(bufferLayoutList_, layoutItems());
+    c.stabilize = stabilizeCheck_->isChecked();
     return c;
 }
 
-void MainWindow::calcsize() {
-    if (!Frame11->loaded) return;
-    const QuickInfo info = poku::calcsize(state_.settings, state_.modes, Frame11->picture.width,
-                                          Frame11->picture.height, Frame11->tilecols,
-                                          Frame11->tilerows, geometrycontrols());
+void MainWindow::recomputeGeometry() {
+    if (!sourceView_->hasPicture()) return;
+    const Picture& source = sourceView_->picture();
+    const QuickInfo info =
+        poku::calcsize(state_.settings, state_.modes, source.width, source.height,
+                       sourceView_->tileCols(), sourceView_->tileRows(), geometryControls());
     for (int i = 0; i < 6; ++i) {
-        InfoValues[i]->setText(QString::fromStdString(info[i].text));
-        setTextColor(InfoValues[i], info[i].red ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        quickInfoValues_[i]->setText(QString::fromStdString(info[i].text));
+        setTextColor(quickInfoValues_[i], info[i].red ? QColor(255, 0, 0) : QColor(0, 0, 0));
     }
 }
 
-void MainWindow::updatedst() {
-    if (Frame21->loaded) {
-        Status st = poku::render(state_.settings, state_.modes, state_.gamma, Frame21->source,
-                                 Frame21->picture, Frame21->rendercols, Frame21->renderrows);
-        if (!st) warn(QString::fromStdString(st.message));
-    }
-    Frame21->refresh();
+void MainWindow::renderPreview() {
+    if (!destinationView_->hasPicture()) return;
+    const Status st = destinationView_->changePixels([this](Picture& preview) {
+        return poku::render(state_.settings, state_.modes, state_.gamma, sourceView_->picture(),
+                            preview, sourceView_->tileCols(), sourceView_->tileRows());
+    });
+    if (!st) warn(QString::fromStdString(st.message));
 }
 
 // --- Commands -------------------------------------------------------------------------------
 
-void MainWindow::Button8Click() {
-    if (!Frame21->loaded) {
+void MainWindow::copyDestination() {
+    if (!destinationView_->hasPicture()) {
         warn(kNoImage);
         return;
     }
-    io::storeClipboardPicture(Frame21->picture);
+    io::storeClipboardPicture(destinationView_->picture());
 }
 
-void MainWindow::Button15Click() {
-    if (!Frame21->loaded) return;
-    QString name = dialogs_.saveFile(this, "Store Dst", kBitmapFilter);
+void MainWindow::storeDestination() {
+    if (!destinationView_->hasPicture()) return;
+    const QString name = dialogs_.saveFile(this, "Store Dst", kBitmapFilter);
     if (name.isEmpty()) return;
-    Status st = io::saveBmpFile(localPath(name), Frame21->picture);
+    const Status st = io::saveBmpFile(localPath(name), destinationView_->picture());
     if (!st) warn(QString::fromStdString(st.message));
 }
 
-void MainWindow::Button5Click() {
+void MainWindow::exportDestination() {
     ExportControls c;
-    c.outputFormat = ComboBox4->currentText().toStdString();
-    c.writeheader = CheckBox4->isChecked();
-    c.appendfile = CheckBox5->isChecked();
-    c.rle = CheckBox6->isChecked();
-    c.linkfont = CheckBox2->isChecked();
-    c.linkanim = CheckBox3->isChecked();
-    c.geometry = geometrycontrols();
-    QtExportPrompts prompts(this, dialogs_, *Form7);
-    static const Picture none;
-    poku::Button5Click(state_, Frame21->loaded ? Frame21->source : none, Frame21->rendercols,
-                       Frame21->renderrows, c, prompts,
-                       Frame21->loaded ? &Frame21->picture : nullptr);
-    Frame21->refresh();
+    c.outputFormat = outputFormatList_->currentText().toStdString();
+    c.writeheader = writeHeaderCheck_->isChecked();
+    c.appendfile = appendFileCheck_->isChecked();
+    c.rle = rleCheck_->isChecked();
+    c.linkfont = linkFontCheck_->isChecked();
+    c.linkanim = linkAnimationCheck_->isChecked();
+    c.geometry = geometryControls();
+    QtExportPrompts prompts(this, dialogs_, *warningDialog_);
+    // Without a source the export refuses before it reads the picture or renders.
+    if (!destinationView_->hasPicture()) {
+        poku::Button5Click(state_, Picture(), 1, 1, c, prompts, nullptr);
+        return;
+    }
+    destinationView_->changePixels([&](Picture& preview) {
+        poku::Button5Click(state_, sourceView_->picture(), sourceView_->tileCols(),
+                           sourceView_->tileRows(), c, prompts, &preview);
+    });
 }
 
-void MainWindow::Panel1Click() {
-    std::optional<QColor> c = dialogs_.pickColor(this, Panel1->color());
+void MainWindow::pickBackgroundColor() {
+    const std::optional<QColor> c = dialogs_.pickColor(this, backgroundColorPanel_->color());
     if (!c || !c->isValid()) return;
-    Panel1->setColor(*c);
+    backgroundColorPanel_->setColor(*c);
     state_.settings.bkcolor = toTColor(*c);
-    updatedst();
+    renderPreview();
 }
 
-void MainWindow::CheckBox1Click() {
-    state_.settings.background = CheckBox1->isChecked() ? 1 : 0;
-    calcsize();
-    updatedst();
+void MainWindow::setCreateBackground() {
+    state_.settings.background = createBackgroundCheck_->isChecked() ? 1 : 0;
+    recomputeGeometry();
+    renderPreview();
 }
 
-void MainWindow::getcfxpal(int preset) {
+void MainWindow::askCfxPalette(int preset) {
     state_.settings.cfxpal =
-        chooseCfxPalette(*Form6, dialogs_, static_cast<CfxPaletteChoice>(preset));
+        chooseCfxPalette(*cfxPaletteDialog_, dialogs_, static_cast<CfxPaletteChoice>(preset));
 }
 
-void MainWindow::ComboBox1Change() {
+void MainWindow::selectColorMode() {
     switch (poku::ComboBox1Change(state_.settings, state_.modes,
-                                  listindex(ComboBox1, colorModeItems()))) {
+                                  listIndex(colorModeList_, colorModeItems()))) {
     case ColorModeEffect::Nothing:
         return;
     case ColorModeEffect::PaletteVirtual:
-        getcfxpal(0);
+        askCfxPalette(0);
         break;
     case ColorModeEffect::PaletteReal:
-        getcfxpal(1);
+        askCfxPalette(1);
         break;
     case ColorModeEffect::Recompute:
         break;
     }
-    calcsize();
-    updatedst();
+    recomputeGeometry();
+    renderPreview();
 }
 
-void MainWindow::ComboBox2Change() {
-    if (poku::ComboBox2Change(state_.settings, listindex(ComboBox2, ditheringItems()))) updatedst();
+void MainWindow::selectDithering() {
+    if (poku::ComboBox2Change(state_.settings, listIndex(ditheringList_, ditheringItems())))
+        renderPreview();
 }
 
-void MainWindow::ComboBox3Change() {
-    if (listindex(ComboBox3, spriteItems()) != -1) calcsize();
+void MainWindow::selectSprites() {
+    if (listIndex(spriteList_, spriteItems()) != -1) recomputeGeometry();
 }
 
-void MainWindow::ComboBox5Change() {
-    calcsize();
-}
-
-void MainWindow::CheckBox8Click() {
-    calcsize();
-}
-
-void MainWindow::ScrollBarChange(int bar) {
+void MainWindow::applyFilter(int bar) {
     if (bar < 0 || bar > 5) return;
-    state_.settings.*kFilterBars[bar].field = filterbars[bar]->value();
-    updatedst();
+    state_.settings.*kFilterBars[bar].field = filterBars_[bar]->value();
+    renderPreview();
 }
 
-void MainWindow::ResetClick(int bar) {
+void MainWindow::resetFilter(int bar) {
     if (bar < 0 || bar > 5) return;
-    filterbars[bar]->setValue(kFilterBars[bar].start); // no change, no signal
+    filterBars_[bar]->setValue(kFilterBars[bar].start); // no change, no signal
 }
 
 // --- Zoom -----------------------------------------------------------------------------------
 
-void MainWindow::Button16Click() {
-    if (!Frame21->loaded || Frame21->zoomx >= kMaxZoom) return;
-    const int zoom = Frame21->zoomx + 1;
+void MainWindow::zoomIn() {
+    if (!destinationView_->hasPicture() || destinationView_->zoom() >= kMaxZoom) return;
+    const int zoom = destinationView_->zoom() + 1;
     // A zoom whose grid the 16-bit view sizes cannot hold is not taken.
-    TileGrid src = Frame11->grid(), dst = Frame21->grid();
-    src.zoom = dst.zoom = zoom;
-    if (!gridFits(src) || !gridFits(dst)) return;
-    Frame21->zoomx = Frame21->zoomy = Frame11->zoomx = Frame11->zoomy = zoom;
-    Frame11->layout();
-    Frame21->layout();
+    if (!sourceView_->zoomFits(zoom) || !destinationView_->zoomFits(zoom)) return;
+    sourceView_->setZoom(zoom);
+    destinationView_->setZoom(zoom);
 }
 
-void MainWindow::Button17Click() {
-    if (!Frame21->loaded || Frame21->zoomx <= kMinZoom) return;
-    const int zoom = Frame21->zoomx - 1;
-    Frame21->zoomx = Frame21->zoomy = Frame11->zoomx = Frame11->zoomy = zoom;
-    Frame11->layout();
-    Frame21->layout();
+void MainWindow::zoomOut() {
+    if (!destinationView_->hasPicture() || destinationView_->zoom() <= kMinZoom) return;
+    const int zoom = destinationView_->zoom() - 1;
+    sourceView_->setZoom(zoom);
+    destinationView_->setZoom(zoom);
 }
 
 // --- Tile fields ----------------------------------------------------------------------------
 
-void MainWindow::EditChange(int field) {
+void MainWindow::applyTileField(int field) {
     if (field < 0 || field > 3) return;
     const int partner = (field + 2) % 4;
-    if (!Frame11->loaded || busy_[partner]) return;
-    QLineEdit* own = Edits[field];
-    QLineEdit* other = Edits[partner];
-    const bool columns = field % 2 == 0; // Edit1 and Edit3 set columns, Edit2 and Edit4 rows
-    const bool iscount = field < 2;
-    const int dimension = columns ? Frame11->picture.width : Frame11->picture.height;
+    if (!sourceView_->hasPicture() || tileFieldBusy_[partner]) return;
+    QLineEdit* own = tileFields_[field];
+    QLineEdit* other = tileFields_[partner];
+    const bool columns = field % 2 == 0; // cols and width set columns, rows and height rows
+    const bool isCount = field < 2;
+    const int dimension = columns ? sourceView_->picture().width : sourceView_->picture().height;
 
     setTextColor(own, Qt::black);
-    busy_[field] = true;
+    tileFieldBusy_[field] = true;
     struct Lower {
         bool& flag;
         ~Lower() { flag = false; }
-    } lower{busy_[field]};
+    } lower{tileFieldBusy_[field]};
 
     bool ok = false;
     const int a = own->text().toInt(&ok);
@@ -731,136 +781,131 @@ void MainWindow::EditChange(int field) {
     const double q = double(dimension) / a;
     if (q != std::floor(q)) {
         setTextColor(other, Qt::red);
-        other->setText(quotienttext(q, QLocale::system()));
+        other->setText(tileQuotientText(q, QLocale::system()));
         return;
     }
-    const int count = iscount ? a : int(q);
-    TileGrid g = Frame11->grid();
-    (columns ? g.tilecols : g.tilerows) = count;
-    if (!gridFits(g)) {
+    const int count = isCount ? a : int(q);
+    const int cols = columns ? count : sourceView_->tileCols();
+    const int rows = columns ? sourceView_->tileRows() : count;
+    if (!sourceView_->setTileGrid(cols, rows)) {
         // So many tiles that the view's 16-bit size cannot hold the grid: not taken.
         setTextColor(other, Qt::red);
         other->setText("???");
         return;
     }
-    if (columns) {
-        Frame11->tilecols = uint16_t(count);
-        Frame21->rendercols = uint16_t(count);
-    } else {
-        Frame11->tilerows = uint16_t(count);
-        Frame21->renderrows = uint16_t(count);
-    }
     setTextColor(other, Qt::black);
     other->setText(QString::number(int(q)));
-    calcsize();
-    Frame11->layout();
+    recomputeGeometry();
 }
 
 // --- Pipette --------------------------------------------------------------------------------
 
-void MainWindow::Frame11PaintBox1MouseMove(int x, int y) {
-    if (!Frame11->loaded) return;
-    const bool onTile = Frame11->tilexy(x, y, false) != -1;
-    if (onTile == pipetteshown_) return;
-    pipetteshown_ = onTile;
+void MainWindow::trackPipette(int x, int y) {
+    if (!sourceView_->hasPicture()) return;
+    const bool onTile = sourceView_->tileAt(x, y, false) != -1;
+    if (onTile == pipetteShown_) return;
+    pipetteShown_ = onTile;
     if (onTile)
-        Frame11->PaintBox1->setCursor(pipette_);
+        sourceView_->paintBox()->setCursor(pipette_);
     else
-        Frame11->PaintBox1->unsetCursor();
+        sourceView_->paintBox()->unsetCursor();
 }
 
-void MainWindow::Frame11PaintBox1MouseDown(int x, int y) {
-    if (!Frame11->loaded || Frame11->tilexy(x, y, false) == -1) return;
-    std::optional<TileLayout::Point> p = Frame11->pixelAt(x, y);
+void MainWindow::pickBackgroundFromSource(int x, int y) {
+    if (!sourceView_->hasPicture() || sourceView_->tileAt(x, y, false) == -1) return;
+    const std::optional<TileLayout::Point> p = sourceView_->pixelAt(x, y);
     if (!p) return;
-    const uint32_t tcolor = swapRedBlue(Frame11->picture.at(p->x, p->y));
-    Panel1->setColor(fromTColor(tcolor));
+    const uint32_t tcolor = swapRedBlue(sourceView_->picture().at(p->x, p->y));
+    backgroundColorPanel_->setColor(fromTColor(tcolor));
     state_.settings.bkcolor = tcolor;
-    updatedst();
+    renderPreview();
 }
 
 // --- Help banner ----------------------------------------------------------------------------
 
-void MainWindow::Image9MouseMove(int x, int y) {
+void MainWindow::highlightBannerButton(int x, int y) {
     const bool inside = x >= 0 && x < kButtonsWidth && y >= 0 && y < kBannerHeight;
     if (inside) {
-        Image10->setVisible(x < kHighlightSplit);
-        Image11->setVisible(x >= kHighlightSplit);
-        if (!bannercapture_) {
-            bannercapture_ = true;
-            Image9->grabMouse();
+        helpHighlight_->setVisible(x < kHighlightSplit);
+        webHighlight_->setVisible(x >= kHighlightSplit);
+        if (!bannerCaptured_) {
+            bannerCaptured_ = true;
+            bannerButtons_->grabMouse();
         }
     } else {
-        Image10->hide();
-        Image11->hide();
-        if (bannercapture_) {
-            bannercapture_ = false;
-            Image9->releaseMouse();
+        helpHighlight_->hide();
+        webHighlight_->hide();
+        if (bannerCaptured_) {
+            bannerCaptured_ = false;
+            bannerButtons_->releaseMouse();
         }
     }
 }
 
-void MainWindow::FormMouseDown(int x, int y) {
-    Image10->hide();
-    Image11->hide();
-    if (bannercapture_) {
-        bannercapture_ = false;
-        Image9->releaseMouse();
+void MainWindow::pressBannerButton(int x, int y) {
+    helpHighlight_->hide();
+    webHighlight_->hide();
+    if (bannerCaptured_) {
+        bannerCaptured_ = false;
+        bannerButtons_->releaseMouse();
     }
     if (y < 0 || y >= kBannerHeight || x < 0 || x >= kButtonsWidth) return;
-    if (x < kHelpSplit) {
-        const bool opened =
-            QFileInfo(helpfile_).isFile() && shell_.open(QUrl::fromLocalFile(helpfile_));
-        if (!opened) warn(kNoHelp);
-    } else {
-        openwebpage();
-    }
+    if (x < kHelpSplit)
+        helpAction_->trigger();
+    else
+        webPageAction_->trigger();
 }
 
-void MainWindow::openwebpage() {
+void MainWindow::openHelp() {
+    const bool opened =
+        QFileInfo(helpFile_).isFile() && shell_.open(QUrl::fromLocalFile(helpFile_));
+    if (!opened) warn(kNoHelp);
+}
+
+void MainWindow::openWebPage() {
     const QString address = QString::fromLatin1(kWebPageAddress);
     if (!address.isEmpty()) {
         shell_.open(QUrl(address));
         return;
     }
-    const QString readme = readmepath();
+    const QString readme = readmePath(QCoreApplication::applicationDirPath());
     if (!readme.isEmpty()) shell_.open(QUrl::fromLocalFile(readme));
 }
 
 // --- Splitter -------------------------------------------------------------------------------
 
-void MainWindow::FormResize() {
-    const int w = Splitter1->width();
-    const int available = std::max(w - Splitter1->handleWidth(), 0);
-    const int source = int(std::nearbyint(available * splitratio_)); // halves to even
-    Splitter1->setSizes({source, available - source});
+void MainWindow::applySplitRatio() {
+    const int w = viewSplitter_->width();
+    const int available = std::max(w - viewSplitter_->handleWidth(), 0);
+    const int source = int(std::nearbyint(available * splitRatio_)); // halves to even
+    viewSplitter_->setSizes({source, available - source});
 }
 
-void MainWindow::Splitter1Moved() {
-    const QList<int> sizes = Splitter1->sizes();
+void MainWindow::rememberSplitRatio() {
+    const QList<int> sizes = viewSplitter_->sizes();
     if (sizes.size() != 2 || sizes[0] + sizes[1] <= 0) return;
-    splitratio_ = double(sizes[0]) / (sizes[0] + sizes[1]);
+    splitRatio_ = double(sizes[0]) / (sizes[0] + sizes[1]);
 }
 
 // --- Side windows ---------------------------------------------------------------------------
 
-void MainWindow::Button7Click() {
-    if (editGamma(*Form2, state_, dialogs_)) updatedst();
+void MainWindow::showGammaDialog() {
+    if (editGamma(*gammaDialog_, state_, dialogs_)) renderPreview();
 }
 
-void MainWindow::Button3Click() {
-    if (editSequenceTable(*Form3, state_, dialogs_)) {
-        calcsize();
-        updatedst();
+void MainWindow::editSequenceTable() {
+    if (ui::editSequenceTable(*sequenceDialog_, state_, dialogs_)) {
+        recomputeGeometry();
+        renderPreview();
     }
 }
 
-void MainWindow::Button1Click() {
-    editAssignTable(*Form4, state_, dialogs_, *Frame21, *Frame11);
+void MainWindow::editFontAssignTable() {
+    editAssignTable(*charAssignDialog_, state_, dialogs_, *destinationView_, *sourceView_);
 }
 
-void MainWindow::Button2Click() {
-    editAnimation(*Form5, state_, dialogs_, *Frame21, *Frame11);
+void MainWindow::editAnimationAssignTable() {
+    editAnimation(*animationDialog_, state_, dialogs_, *destinationView_, *sourceView_);
 }
 
 } // namespace poku::ui

@@ -4,7 +4,6 @@
 
 #include "pokuimg/core/settings.h"
 #include "pokuimg/core/state.h"
-#include "pokuimg/ui/tile_view.h"
 
 #include <QCursor>
 #include <QString>
@@ -12,6 +11,7 @@
 
 #include <array>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -27,6 +27,7 @@ namespace poku::ui {
 class ColorPanel;
 class Dialogs;
 class Shell;
+class TileView;
 class GammaDialog;
 class SequenceDialog;
 class CharAssignDialog;
@@ -34,120 +35,30 @@ class AnimationDialog;
 class CfxPaletteDialog;
 class WarningDialog;
 
-// The help file beside the program: its folder (up to and including the last "/") + the page.
-QString helpfilepath(const QString& programPath);
-
 // A tile field's quotient that is no whole number: fixed with two decimals and the locale's
 // decimal separator, without digit grouping (100 / 3 -> "33.33").
-QString quotienttext(double q, const QLocale& locale);
+QString tileQuotientText(double q, const QLocale& locale);
 
 // The project's web page; empty until it has one, and then the README beside the program (or in
 // the folders above it) is opened instead.
 inline constexpr const char* kWebPageAddress = "";
 
-// MainWindow: the main window "OKU Image 2.0".
+// The main window "OKU Image 2.0". Its controls are reached by their object names; every command
+// is a QAction (named "...Action") that its button triggers.
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    // Creates the side windows GammaDialog to WarningDialog after itself, in that order.
+    // Creates the side windows after itself: gamma, sequence, char assignment, animation,
+    // CFX palette and warning dialogs, in that order.
     MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     ConverterState& state() { return state_; }
-    const QString& helpfile() const { return helpfile_; }
-    void setHelpfile(const QString& path) { helpfile_ = path; }
-    double splitratio() const { return splitratio_; }
+    const QString& helpFile() const { return helpFile_; }
+    void setHelpFile(const QString& path) { helpFile_ = path; }
+    // The share of the "Source" group in the width of the two views.
+    double splitRatio() const { return splitRatio_; }
     const QCursor& pipette() const { return pipette_; }
-
-    // Methods other windows and the export rely on.
-    void gotnewdst();
-    void calcsize();
-    void updatedst();
-    void getcfxpal(int preset);
-    GeometryControls geometrycontrols() const;
-
-    // Handlers.
-    void Button6Click();  // "Load Src"
-    void Button4Click();  // "Insert Src"
-    void Button8Click();  // "Copy Dst"
-    void Button15Click(); // "Store Dst"
-    void Button5Click();  // "Export Dst"
-    void Panel1Click();
-    void CheckBox1Click();
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void ComboBox3Change();
-    void ComboBox5Change();
-    void CheckBox8Click();
-    void ScrollBarChange(int bar); // index into filterbars
-    void ResetClick(int bar);      // the "x" under filterbars[bar]
-    void Button16Click();          // "+"
-    void Button17Click();          // "-"
-    void EditChange(int field);    // 0 Edit1 "Tile cols", 1 Edit2 "Tile rows", 2 Edit3, 3 Edit4
-    void Frame11PaintBox1MouseMove(int x, int y);
-    void Frame11PaintBox1MouseDown(int x, int y);
-    // Pointer on the help banner, in coordinates of its right picture (Image9).
-    void Image9MouseMove(int x, int y);
-    void FormMouseMove(int x, int y) { Image9MouseMove(x, y); }
-    void FormMouseDown(int x, int y);
-    void FormResize();
-    void Splitter1Moved();
-    void Button7Click(); // "Gamma"
-    void Button3Click(); // "Edit Sequence Table"
-    void Button1Click(); // "Edit Assign Table" (font)
-    void Button2Click(); // "Edit Assign Table" (animation)
-
-    // Views.
-    TileView* Frame11; // "Source"
-    TileView* Frame21; // "Destination"
-
-    // Controls, as the handlers name them.
-    QLabel* Image1;  // banner title
-    QLabel* Image2;  // banner fill
-    QLabel* Image9;  // help and web buttons
-    QLabel* Image10; // highlight over the left half of Image9
-    QLabel* Image11; // highlight over the right half
-    QGroupBox* GroupBoxSource;
-    QGroupBox* GroupBoxDestination;
-    QSplitter* Splitter1;
-    ColorPanel* Panel1;
-    QCheckBox* CheckBox1; // "Create BK"
-    QComboBox* ComboBox1; // colour mode
-    QPushButton* Button3;
-    QCheckBox* CheckBox8;              // "Use stabilisation"
-    QComboBox* ComboBox2;              // dithering
-    QComboBox* ComboBox5;              // buffer layout
-    std::array<QLineEdit*, 4> Edits{}; // Edit1 to Edit4
-    QComboBox* ComboBox3;              // sprites
-    QCheckBox* CheckBox2;              // "Link font data"
-    QPushButton* Button1;
-    QCheckBox* CheckBox3; // "link animation data"
-    QPushButton* Button2;
-    QComboBox* ComboBox4; // output format
-    QCheckBox* CheckBox4; // "Write Header"
-    QCheckBox* CheckBox5; // "Append file"
-    QCheckBox* CheckBox6; // "RLE compression"
-    QLabel* LabelSrcDim;
-    std::array<QLabel*, 6> InfoValues{};
-    QPushButton* Button6;
-    QPushButton* Button4;
-    QPushButton* Button8;
-    QPushButton* Button15;
-    QPushButton* Button5;
-    // Filter bars left to right: ScrollBar5, 4, 3, 2, 1, 6, and their "x" buttons.
-    std::array<QScrollBar*, 6> filterbars{};
-    std::array<QPushButton*, 6> resetbuttons{};
-    QPushButton* Button16; // "+"
-    QPushButton* Button17; // "-"
-    QPushButton* Button7;  // "Gamma"
-
-    // The side windows.
-    GammaDialog* Form2 = nullptr;
-    SequenceDialog* Form3 = nullptr;
-    CharAssignDialog* Form4 = nullptr;
-    AnimationDialog* Form5 = nullptr;
-    CfxPaletteDialog* Form6 = nullptr;
-    WarningDialog* Form7 = nullptr;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,22 +73,137 @@ class MainWindow : public QWidget {
     QWidget* createInfoTab();
     QWidget* createCommandsTab();
     void createSideWindows();
+    void createActions();
     void connectControls();
 
     template <class F> void guarded(F&& f);
     void warn(const QString& text);
-    void seteditfield(int field, const QString& text);
-    void openwebpage();
+
+    // Commands.
+    void loadSource();
+    void insertFromClipboard();
+    void copyDestination();
+    void storeDestination();
+    void exportDestination();
+    void zoomIn();
+    void zoomOut();
+    void showGammaDialog();
+    void editSequenceTable();
+    void editFontAssignTable();
+    void editAnimationAssignTable();
+    void openHelp();
+    void openWebPage();
+
+    // Control handlers.
+    void pickBackgroundColor();
+    void setCreateBackground();
+    void selectColorMode();
+    void selectDithering();
+    void selectSprites();
+    void applyFilter(int bar);      // index into filterBars_
+    void resetFilter(int bar);      // the "x" under filterBars_[bar]
+    void applyTileField(int field); // index into tileFields_
+    void setTileField(int field, const QString& text);
+    void trackPipette(int x, int y);
+    void pickBackgroundFromSource(int x, int y);
+    // Pointer on the help banner, in coordinates of its buttons picture.
+    void highlightBannerButton(int x, int y);
+    void pressBannerButton(int x, int y);
+    void applySplitRatio();
+    void rememberSplitRatio();
+
+    // The views after a new source picture; the geometry and quick info; the preview.
+    void showNewSource();
+    void recomputeGeometry();
+    void renderPreview();
+    void askCfxPalette(int preset);
+    GeometryControls geometryControls() const;
 
     ConverterState state_;
     Dialogs& dialogs_;
     Shell& shell_;
-    QString helpfile_;
-    double splitratio_ = 0.5;
-    std::array<bool, 4> busy_{};
+    QString helpFile_;
+    double splitRatio_ = 0.5;
+    std::array<bool, 4> tileFieldBusy_{};
     QCursor pipette_;
-    bool pipetteshown_ = false;
-    bool bannercapture_ = false;
+    bool pipetteShown_ = false;
+    bool bannerCaptured_ = false;
+
+    // Banner.
+    QLabel* bannerTitle_;
+    QLabel* bannerFill_;
+    QLabel* bannerButtons_; // help and web buttons
+    QLabel* helpHighlight_; // over the left part of bannerButtons_
+    QLabel* webHighlight_;  // over the right part
+
+    // Views.
+    QSplitter* viewSplitter_;
+    QGroupBox* sourceGroup_;
+    QGroupBox* destinationGroup_;
+    TileView* sourceView_;
+    TileView* destinationView_;
+
+    // Filter, left to right: brightness, contrast, contrast middle, red, green, blue offset.
+    std::array<QScrollBar*, 6> filterBars_{};
+    std::array<QPushButton*, 6> filterResetButtons_{};
+    QPushButton* zoomInButton_;
+    QPushButton* zoomOutButton_;
+    QPushButton* gammaButton_;
+
+    // "Buffer + Colors".
+    ColorPanel* backgroundColorPanel_;
+    QCheckBox* createBackgroundCheck_;
+    QComboBox* colorModeList_;
+    QPushButton* editSequenceButton_;
+    QCheckBox* stabilizeCheck_;
+    QComboBox* ditheringList_;
+    QComboBox* bufferLayoutList_;
+
+    // "Special + Output".
+    std::array<QLineEdit*, 4> tileFields_{}; // tile cols, tile rows, tile width, tile height
+    QComboBox* spriteList_;
+    QCheckBox* linkFontCheck_;
+    QPushButton* editFontAssignButton_;
+    QCheckBox* linkAnimationCheck_;
+    QPushButton* editAnimationButton_;
+    QComboBox* outputFormatList_;
+    QCheckBox* writeHeaderCheck_;
+    QCheckBox* appendFileCheck_;
+    QCheckBox* rleCheck_;
+
+    // "Info".
+    QLabel* sourceSizeLabel_;
+    std::array<QLabel*, 6> quickInfoValues_{};
+
+    // "Commands".
+    QPushButton* loadSourceButton_;
+    QPushButton* insertSourceButton_;
+    QPushButton* copyDestinationButton_;
+    QPushButton* storeDestinationButton_;
+    QPushButton* exportDestinationButton_;
+
+    // One action per command.
+    QAction* loadSourceAction_;
+    QAction* insertSourceAction_;
+    QAction* copyDestinationAction_;
+    QAction* storeDestinationAction_;
+    QAction* exportDestinationAction_;
+    QAction* zoomInAction_;
+    QAction* zoomOutAction_;
+    QAction* gammaAction_;
+    QAction* sequenceTableAction_;
+    QAction* fontAssignAction_;
+    QAction* animationAssignAction_;
+    QAction* helpAction_;
+    QAction* webPageAction_;
+
+    // The side windows.
+    GammaDialog* gammaDialog_ = nullptr;
+    SequenceDialog* sequenceDialog_ = nullptr;
+    CharAssignDialog* charAssignDialog_ = nullptr;
+    AnimationDialog* animationDialog_ = nullptr;
+    CfxPaletteDialog* cfxPaletteDialog_ = nullptr;
+    WarningDialog* warningDialog_ = nullptr;
 };
 
 } // namespace poku::ui

@@ -35,76 +35,121 @@ void outline(QPainter& painter, const Rect& r, const QColor& color) {
 
 } // namespace
 
-TPaintBox::TPaintBox(TileView* frame) : QWidget(frame), frame_(frame) {
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+// The paint box inside a tile view; it paints through its view and reports the pointer.
+class TilePaintBox : public QWidget {
+  public:
+    explicit TilePaintBox(TileView* view) : QWidget(view), view_(view) {
+        setObjectName("paintBox");
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
-void TPaintBox::paintEvent(QPaintEvent* event) {
-    QPainter painter(this);
-    frame_->PaintBox1Paint(painter, event->rect());
-}
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        view_->paint(painter, event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        emit view_->paintBoxMouseDown(p.x(), p.y(), event->button());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        emit view_->paintBoxMouseMove(p.x(), p.y(), event->buttons());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const QPoint p = event->position().toPoint();
+        emit view_->paintBoxMouseUp(p.x(), p.y(), event->button());
+    }
 
-void TPaintBox::mousePressEvent(QMouseEvent* event) {
-    QPoint p = event->position().toPoint();
-    emit frame_->paintBoxMouseDown(p.x(), p.y(), event->button());
-}
-
-void TPaintBox::mouseMoveEvent(QMouseEvent* event) {
-    QPoint p = event->position().toPoint();
-    emit frame_->paintBoxMouseMove(p.x(), p.y(), event->buttons());
-}
-
-void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
-    QPoint p = event->position().toPoint();
-    emit frame_->paintBoxMouseUp(p.x(), p.y(), event->button());
-}
+  private:
+    TileView* view_;
+};
 
 TileView::TileView(QWidget* parent, Dialogs* dialogs)
-    : QScrollArea(parent), PaintBox1(new TPaintBox(this)), dialogs_(dialogs) {
+    : QScrollArea(parent), dialogs_(dialogs), paintBox_(new TilePaintBox(this)) {
     setWidgetResizable(false);
-    setWidget(PaintBox1);
+    setWidget(paintBox_);
     horizontalScrollBar()->setTracking(true);
     verticalScrollBar()->setTracking(true);
     resize(320, 240);
-    layout();
+    relayout();
 }
 
-void TileView::setpicture(Picture p) {
-    loaded = 1;
-    picture = std::move(p);
-    tilecols = tilerows = 1;
-    rendercols = renderrows = 1;
-    zoomx = zoomy = 1;
-    layout();
+QWidget* TileView::paintBox() const {
+    return paintBox_;
+}
+
+void TileView::setPicture(Picture picture, int cols, int rows, int zoom) {
+    loaded_ = true;
+    picture_ = std::move(picture);
+    tileCols_ = std::max(cols, 1);
+    tileRows_ = std::max(rows, 1);
+    zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+    relayout();
+}
+
+void TileView::clear() {
+    loaded_ = false;
+    picture_ = Picture();
+    tileCols_ = tileRows_ = 1;
+    zoom_ = 1;
+    relayout();
+}
+
+bool TileView::setTileGrid(int cols, int rows) {
+    TileGrid g = grid();
+    g.tilecols = cols;
+    g.tilerows = rows;
+    if (!loaded_ || cols < 1 || rows < 1 || !gridFits(g)) return false;
+    tileCols_ = cols;
+    tileRows_ = rows;
+    relayout();
+    return true;
+}
+
+bool TileView::zoomFits(int zoom) const {
+    TileGrid g = grid();
+    g.zoom = zoom;
+    return loaded_ && zoom >= kMinZoom && zoom <= kMaxZoom && gridFits(g);
+}
+
+bool TileView::setZoom(int zoom) {
+    if (!zoomFits(zoom)) return false;
+    zoom_ = zoom;
+    relayout();
+    return true;
+}
+
+void TileView::pixelsChanged(const QSize& before) {
+    if (QSize(picture_.width, picture_.height) != before) {
+        relayout();
+        return;
+    }
+    shown_ = loaded_ ? io::imageFromPicture(picture_) : QImage();
+    paintBox_->update();
 }
 
 TileGrid TileView::grid() const {
-    return TileGrid{picture.width, picture.height, std::max<int>(tilecols, 1),
-                    std::max<int>(tilerows, 1), std::clamp<int>(zoomx, kMinZoom, kMaxZoom)};
+    return TileGrid{picture_.width, picture_.height, tileCols_, tileRows_, zoom_};
 }
 
 TileLayout TileView::tileLayout() const {
-    return TileLayout(grid(), PaintBox1->width(), PaintBox1->height());
+    return TileLayout(grid(), paintBox_->width(), paintBox_->height());
 }
 
-void TileView::layout() {
-    TileGrid g = grid();
-    viewwidth = viewExtent(g.picwidth, g.zoom, g.tilecols);
-    viewheight = viewExtent(g.picheight, g.zoom, g.tilerows);
-    shown_ = loaded ? io::imageFromPicture(picture) : QImage();
+void TileView::relayout() {
+    const TileGrid g = grid();
+    gridWidth_ = viewExtent(g.picwidth, g.zoom, g.tilecols);
+    gridHeight_ = viewExtent(g.picheight, g.zoom, g.tilerows);
+    shown_ = loaded_ ? io::imageFromPicture(picture_) : QImage();
     sizePaintBox();
-    PaintBox1->update();
-}
-
-void TileView::refresh() {
-    shown_ = loaded ? io::imageFromPicture(picture) : QImage();
-    PaintBox1->update();
+    paintBox_->update();
 }
 
 void TileView::sizePaintBox() {
     // Without a picture nothing scrolls; the paint box covers the visible area.
-    QSize grid = loaded ? QSize(viewwidth, viewheight) : QSize(0, 0);
+    const QSize grid = loaded_ ? gridSize() : QSize(0, 0);
     QSize avail = maximumViewportSize();
     int barw = verticalScrollBar()->sizeHint().width();
     int barh = horizontalScrollBar()->sizeHint().height();
@@ -114,7 +159,7 @@ void TileView::sizePaintBox() {
     if (needv && !needh) needh = grid.width() > avail.width() - barw;
     if (needh) avail.rheight() -= barh;
     if (needv) avail.rwidth() -= barw;
-    PaintBox1->resize(std::max(grid.width(), avail.width()),
+    paintBox_->resize(std::max(grid.width(), avail.width()),
                       std::max(grid.height(), avail.height()));
 }
 
@@ -123,19 +168,19 @@ void TileView::resizeEvent(QResizeEvent* event) {
     sizePaintBox();
 }
 
-int TileView::tilexy(int x, int y, bool countlines) const {
-    if (!loaded || picture.empty()) return -1;
-    return tileLayout().tilexy(x, y, countlines);
+int TileView::tileAt(int x, int y, bool countLines) const {
+    if (!loaded_ || picture_.empty()) return -1;
+    return tileLayout().tilexy(x, y, countLines);
 }
 
 std::optional<TileLayout::Point> TileView::pixelAt(int x, int y) const {
-    if (!loaded || picture.empty()) return std::nullopt;
+    if (!loaded_ || picture_.empty()) return std::nullopt;
     return tileLayout().pixelAt(x, y);
 }
 
-void TileView::PaintBox1Paint(QPainter& painter, const QRect& area) {
-    painter.fillRect(PaintBox1->rect(), palette().color(QPalette::Button));
-    if (!loaded || shown_.isNull()) return;
+void TileView::paint(QPainter& painter, const QRect& area) {
+    painter.fillRect(paintBox_->rect(), palette().color(QPalette::Button));
+    if (!loaded_ || shown_.isNull()) return;
     TileLayout lay = tileLayout();
     if (lay.tilewidth() <= 0 || lay.tileheight() <= 0) return;
     const QColor red(255, 0, 0), silver(192, 192, 192);
@@ -156,23 +201,23 @@ void TileView::warn(const char* text) {
     if (dialogs_) dialogs_->warn(this, QString::fromLatin1(text));
 }
 
-bool TileView::loadfile(const QString& path) {
+bool TileView::loadFile(const QString& path) {
     Result<Picture> p = io::loadPictureFile(localPath(path));
     if (!p || !fitsView(*p)) {
         warn(io::kLoadFileMessage);
         return false;
     }
-    setpicture(std::move(*p));
+    setPicture(std::move(*p));
     return true;
 }
 
-bool TileView::loadclipboard() {
+bool TileView::loadClipboard() {
     Result<Picture> p = io::loadClipboardPicture();
     if (!p || !fitsView(*p)) {
         warn(io::kLoadClipboardMessage);
         return false;
     }
-    setpicture(std::move(*p));
+    setPicture(std::move(*p));
     return true;
 }
 

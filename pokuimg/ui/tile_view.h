@@ -7,81 +7,70 @@
 
 #include <QImage>
 #include <QScrollArea>
+#include <QSize>
 #include <QWidget>
 
-#include <cstdint>
+#include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace poku::ui {
 
 class Dialogs;
-class TileView;
+class TilePaintBox;
 
-// The paint box inside a tile view; it paints through its view and reports the pointer.
-class TPaintBox : public QWidget {
-    Q_OBJECT
-  public:
-    explicit TPaintBox(TileView* frame);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-  private:
-    TileView* frame_;
-};
-
-// TileView: the tile view, a scroll area holding the paint box `PaintBox1`.
-//
-// `picture` is a 32-bit poku::Picture (words 0x00RRGGBB), owned by the view; `source` is the
-// destination view's copy of the source picture that rendering reads. A window that shows
-// tiles of its own sets `picture`, copies `tilecols`, `tilerows`, `zoomx`, `zoomy`, sets `loaded`
-// and calls `layout()`; after changing the pixels of `picture` it calls `refresh()`.
-// Pointer events arrive as signals with paint-box coordinates, ready for `tilexy`.
+// A view holds either nothing or one picture together with its tile grid and zoom; every change
+// goes through a setter that lays the view out and repaints it, so the shown grid always matches
+// the picture. Pointer events arrive as signals in paint-box coordinates, ready for `tileAt`.
 class TileView : public QScrollArea {
     Q_OBJECT
   public:
     // `dialogs` shows the loaders' messages; a view that never loads may pass none.
     explicit TileView(QWidget* parent = nullptr, Dialogs* dialogs = nullptr);
 
-    uint8_t loaded = 0;
-    Picture picture;
-    uint16_t tilecols = 1, tilerows = 1;
-    uint16_t viewwidth = 0, viewheight = 0;
-    uint16_t rendercols = 1, renderrows = 1;
-    Picture source;
-    int32_t zoomx = 1, zoomy = 1;
+    bool hasPicture() const { return loaded_; }
+    // The picture shown: 32-bit words 0x00RRGGBB, owned by the view; empty without one.
+    const Picture& picture() const { return picture_; }
+    int tileCols() const { return tileCols_; }
+    int tileRows() const { return tileRows_; }
+    int zoom() const { return zoom_; }
+    // The laid-out grid in screen pixels (each side kept to 16 bits).
+    QSize gridSize() const { return QSize(gridWidth_, gridHeight_); }
+    // The widget the picture is painted on; pointer positions are relative to it.
+    QWidget* paintBox() const;
 
-    TPaintBox* PaintBox1;
-
-    void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
-
-    // Take `p` as the picture; grids and zoom back to 1; layout.
-    void setpicture(Picture p);
-    // Recompute `viewwidth`/`viewheight`, size the paint box and repaint.
-    void layout();
-    // The pixels of `picture` changed: repaint.
-    void refresh();
+    // Show `picture` cut into cols x rows tiles at `zoom` (kept to at least one tile and to the
+    // zoom range).
+    void setPicture(Picture picture, int cols = 1, int rows = 1, int zoom = 1);
+    // Show nothing; the picture is released and grid and zoom return to 1.
+    void clear();
+    // A new grid for the picture shown. Without a picture, or for a grid whose laid-out size
+    // does not fit 16 bits, nothing changes and the result is false.
+    bool setTileGrid(int cols, int rows);
+    // True when the view holds a picture whose grid laid out at `zoom` fits its 16-bit size.
+    bool zoomFits(int zoom) const;
+    // A new zoom for the picture shown; outside the zoom range or where it does not fit (see
+    // zoomFits), nothing changes and the result is false.
+    bool setZoom(int zoom);
+    // Let `change` rewrite the pixels of the picture shown, then repaint (and lay the view out
+    // again should the picture's size have changed). Returns what `change` returns.
+    template <class F> decltype(auto) changePixels(F&& change);
 
     // The grid the view paints (picture size, tile grid, zoom).
     TileGrid grid() const;
     // The current geometry of the paint box.
     TileLayout tileLayout() const;
 
-    // The tile under (x, y) in paint-box pixels, or -1; with countlines 0 only tile images count.
-    int tilexy(int x, int y, bool countlines) const;
-    int tilexy(const QPoint& p, bool countlines) const { return tilexy(p.x(), p.y(), countlines); }
+    // The tile under (x, y) in paint-box pixels, or -1; without countLines only tile images count.
+    int tileAt(int x, int y, bool countLines) const;
+    int tileAt(const QPoint& p, bool countLines) const { return tileAt(p.x(), p.y(), countLines); }
     // The picture pixel shown at (x, y) of the paint box, when it lies on a tile image.
     std::optional<TileLayout::Point> pixelAt(int x, int y) const;
 
     // Load a picture file; on failure "File not found or invalid format!" and nothing changes.
-    bool loadfile(const QString& path);
+    bool loadFile(const QString& path);
     // Load the clipboard's bitmap; on failure "Clipboad data not found or invalid format!".
-    bool loadclipboard();
-
-    // Paints the view onto the paint box (the paint box's paint event).
-    void PaintBox1Paint(QPainter& painter, const QRect& area);
+    bool loadClipboard();
 
   signals:
     void paintBoxMouseDown(int x, int y, Qt::MouseButton button);
@@ -92,11 +81,35 @@ class TileView : public QScrollArea {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    friend class TilePaintBox;
+
+    void relayout();
+    // After changePixels: repaint, or lay out when the size is no longer `before`.
+    void pixelsChanged(const QSize& before);
     void sizePaintBox();
+    void paint(QPainter& painter, const QRect& area);
     void warn(const char* text);
 
     Dialogs* dialogs_;
-    QImage shown_; // display copy of `picture`
+    TilePaintBox* paintBox_;
+    bool loaded_ = false;
+    Picture picture_;
+    QImage shown_; // display copy of picture_
+    int tileCols_ = 1, tileRows_ = 1;
+    int zoom_ = 1;
+    uint16_t gridWidth_ = 0, gridHeight_ = 0;
 };
+
+template <class F> decltype(auto) TileView::changePixels(F&& change) {
+    const QSize before(picture_.width, picture_.height);
+    if constexpr (std::is_void_v<std::invoke_result_t<F, Picture&>>) {
+        std::forward<F>(change)(picture_);
+        pixelsChanged(before);
+    } else {
+        auto result = std::forward<F>(change)(picture_);
+        pixelsChanged(before);
+        return result;
+    }
+}
 
 } // namespace poku::ui

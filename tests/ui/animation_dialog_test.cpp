@@ -267,7 +267,7 @@ void AnimationDialogTest::clickInsertsALineAtTheCaret() {
     const poku::CellGeometry cell = view.tileLayout().cell(1, 1); // tile 5
     const QPoint onTile((cell.image.left + cell.image.right) / 2,
                         (cell.image.top + cell.image.bottom) / 2);
-    QTest::mouseClick(view.PaintBox1, Qt::LeftButton, {}, onTile);
+    QTest::mouseClick(view.paintBox(), Qt::LeftButton, {}, onTile);
     QCOMPARE(w.dialog.programText(), QString("0,10\n1,10\n5,10\n2,10"));
     QVERIFY(!w.dialog.timerActive());
     QVERIFY(!w.dialog.machine().ready());
@@ -275,10 +275,10 @@ void AnimationDialogTest::clickInsertsALineAtTheCaret() {
     // The lines around a tile count to it; outside every tile nothing is inserted.
     w.type("delayEdit", "7");
     QTest::keyClick(w.memo(), Qt::Key_Home, Qt::ControlModifier);
-    QTest::mouseClick(view.PaintBox1, Qt::LeftButton, {}, QPoint(cell.red().left, onTile.y()));
+    QTest::mouseClick(view.paintBox(), Qt::LeftButton, {}, QPoint(cell.red().left, onTile.y()));
     QCOMPARE(w.dialog.programText(), QString("5,7\n0,10\n1,10\n5,10\n2,10"));
     const QString before = w.dialog.programText();
-    QTest::mouseClick(view.PaintBox1, Qt::LeftButton, {}, QPoint(view.PaintBox1->width() - 1, 1));
+    QTest::mouseClick(view.paintBox(), Qt::LeftButton, {}, QPoint(view.paintBox()->width() - 1, 1));
     QCOMPARE(w.dialog.programText(), before);
 }
 
@@ -330,11 +330,8 @@ namespace {
 struct MainViews {
     TileView destination, source;
     MainViews() {
-        destination.setpicture(tiles());
-        source.setpicture(tiles());
-        source.tilecols = 4;
-        source.tilerows = 2;
-        source.zoomx = source.zoomy = 2;
+        destination.setPicture(tiles());
+        source.setPicture(tiles(), 4, 2, 2);
     }
 };
 
@@ -360,8 +357,8 @@ void AnimationDialogTest::okReplacesTheLinkData() {
         dialogs.modalScripts.push_back([&](QDialog* d) {
             auto* f = static_cast<AnimationDialog*>(d);
             const TileView& v = f->tileView();
-            viewCopied = v.loaded == 1 && v.tilecols == 4 && v.tilerows == 2 && v.zoomx == 2 &&
-                         v.zoomy == 2 && v.picture == views.destination.picture;
+            viewCopied = v.hasPicture() && v.tileCols() == 4 && v.tileRows() == 2 &&
+                         v.zoom() == 2 && v.picture() == views.destination.picture();
             typeInto(f->findChild<QPlainTextEdit*>("programEditor"), c.text);
             clickButton(f, "okButton");
             return f->result();
@@ -371,7 +368,7 @@ void AnimationDialogTest::okReplacesTheLinkData() {
         QCOMPARE(state.anim.animsize, c.bytes.size());
         QCOMPARE(state.anim.animdata, c.bytes);
         QCOMPARE(dialog.programText(), c.text);
-        QCOMPARE(dialog.tileView().loaded, 0);
+        QVERIFY(!dialog.tileView().hasPicture());
         QVERIFY(!dialog.timerActive());
         QVERIFY(!dialog.machine().ready());
     }

@@ -59,17 +59,15 @@ QPoint onTile(CharAssignDialog& dialog, int k, int r) {
 }
 
 void clickTile(CharAssignDialog& dialog, int k, int r) {
-    QTest::mouseClick(dialog.tileView().PaintBox1, Qt::LeftButton, {}, onTile(dialog, k, r));
+    QTest::mouseClick(dialog.tileView().paintBox(), Qt::LeftButton, {}, onTile(dialog, k, r));
 }
 
 // The main window's two views: a destination picture and a source grid.
 struct Views {
     TileView destination, source;
     Views(int cols, int rows, int tw, int th) {
-        destination.setpicture(tilePicture(cols, rows, tw, th));
-        source.setpicture(tilePicture(cols, rows, tw, th));
-        source.tilecols = static_cast<uint16_t>(cols);
-        source.tilerows = static_cast<uint16_t>(rows);
+        destination.setPicture(tilePicture(cols, rows, tw, th));
+        source.setPicture(tilePicture(cols, rows, tw, th), cols, rows);
     }
 };
 
@@ -118,7 +116,7 @@ void CharAssignDialogTest::assignsTilesAndCutsTheTableOnOk() {
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
         selectedAtStart = dialog.selectedChar();
-        grid = QSize(dialog.tileView().tilecols, dialog.tileView().tilerows);
+        grid = QSize(dialog.tileView().tileCols(), dialog.tileView().tileRows());
         selectRow(dialog, 40); // row 65 "A"
         clickTile(dialog, 3, 0);
         selectRow(dialog, 100); // row 67 "C"
@@ -134,8 +132,8 @@ void CharAssignDialogTest::assignsTilesAndCutsTheTableOnOk() {
     QCOMPARE(int(state.font.fontcount), 3);
     QCOMPARE(state.font.fontdata, std::vector<uint8_t>({3, 0, 5}));
     // The window's copy is released when it closes.
-    QCOMPARE(int(dialog.tileView().loaded), 0);
-    QVERIFY(dialog.tileView().picture.empty());
+    QVERIFY(!dialog.tileView().hasPicture());
+    QVERIFY(dialog.tileView().picture().empty());
 
     // Reopened, "B" shows tile 0 (not "<empty>") and the selection is kept.
     QImage painted;
@@ -195,7 +193,7 @@ void CharAssignDialogTest::cancelKeepsTheFontLinkData() {
         QCOMPARE(int(state.font.fontcount), 2);
         QCOMPARE(int(state.font.firstchar), 10);
         QCOMPARE(state.font.fontdata, std::vector<uint8_t>({1, 2}));
-        QCOMPARE(int(dialog.tileView().loaded), 0);
+        QVERIFY(!dialog.tileView().hasPicture());
     }
 }
 
@@ -218,7 +216,7 @@ void CharAssignDialogTest::tableClicksSelectTheRowUnderThePointer() {
     ScriptedDialogs dialogs;
     CharAssignDialog dialog(dialogs);
     Views views(1, 1, 8, 8);
-    dialog.openTiles(views.destination.picture, 1, 1, 1, 1);
+    dialog.openTiles(views.destination.picture(), 1, 1, 1, 1);
     dialog.show();
     scrollTo(dialog, scroll);
     selectRow(dialog, y);
@@ -251,7 +249,7 @@ void CharAssignDialogTest::tileBoxesScaleOrKeepTheirSize() {
     ScriptedDialogs dialogs;
     CharAssignDialog dialog(dialogs);
     Views views(2, 1, tileSize, tileSize);
-    dialog.openTiles(views.destination.picture, 2, 1, 1, 1);
+    dialog.openTiles(views.destination.picture(), 2, 1, 1, 1);
     dialog.show();
     auto* scaleTiles = dialog.findChild<QCheckBox*>("scaleTiles");
     if (scaleTiles->isChecked() != scale)
@@ -279,9 +277,9 @@ void CharAssignDialogTest::tileViewClicksOutsideTilesChangeNothing() {
     ScriptedDialogs dialogs;
     CharAssignDialog dialog(dialogs);
     Views views(2, 2, 8, 8);
-    dialog.openTiles(views.destination.picture, 2, 2, 2, 2);
+    dialog.openTiles(views.destination.picture(), 2, 2, 2, 2);
     dialog.show();
-    QWidget* box = dialog.tileView().PaintBox1;
+    QWidget* box = dialog.tileView().paintBox();
 
     // The grid is centred in the larger view: its top left corner is outside every tile.
     const Rect first = dialog.tileView().tileLayout().cell(0, 0).image;
@@ -336,7 +334,7 @@ void CharAssignDialogTest::screenshot() {
     ScriptedDialogs dialogs;
     CharAssignDialog dialog(dialogs);
     Views views(4, 2, 8, 8);
-    dialog.openTiles(views.destination.picture, 4, 2, 2, 2);
+    dialog.openTiles(views.destination.picture(), 4, 2, 2, 2);
     CharTable assigned = emptychartable();
     assigned[65] = 3;
     assigned[66] = 0;

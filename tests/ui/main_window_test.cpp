@@ -2,16 +2,20 @@
 // export, the help banner and the splitter.
 #include "pokuimg/ui/main_window.h"
 
-#include "pokuimg/ui/color_panel.h"
-#include "pokuimg/ui/shell.h"
 #include "pokuimg/ui/animation_dialog.h"
 #include "pokuimg/ui/cfx_palette_dialog.h"
 #include "pokuimg/ui/char_assign_dialog.h"
-#include "pokuimg/ui/sequence_dialog.h"
+#include "pokuimg/ui/color_panel.h"
 #include "pokuimg/ui/gamma_dialog.h"
+#include "pokuimg/ui/resource_paths.h"
+#include "pokuimg/ui/sequence_dialog.h"
+#include "pokuimg/ui/shell.h"
+#include "pokuimg/ui/tile_view.h"
 #include "pokuimg/ui/warning_dialog.h"
 #include "scripted_dialogs.h"
+#include "widget_finders.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -31,6 +35,7 @@
 
 using namespace poku;
 using namespace poku::ui;
+using poku::ui::testing::childNamed;
 using poku::ui::testing::ScriptedDialogs;
 
 namespace {
@@ -63,13 +68,116 @@ QColor textColor(const QWidget* w) {
     return w->palette().color(QPalette::Text);
 }
 
+// The window's controls, by their object names.
+template <class T = QWidget> T* control(const MainWindow& form, const char* name) {
+    return childNamed<T>(&form, name);
+}
+TileView* sourceView(const MainWindow& form) {
+    return control<TileView>(form, "sourceView");
+}
+TileView* destinationView(const MainWindow& form) {
+    return control<TileView>(form, "destinationView");
+}
+QComboBox* listNamed(const MainWindow& form, const char* name) {
+    return control<QComboBox>(form, name);
+}
+QCheckBox* check(const MainWindow& form, const char* name) {
+    return control<QCheckBox>(form, name);
+}
+ColorPanel* panelOf(const MainWindow& form) {
+    return control<ColorPanel>(form, "backgroundColorPanel");
+}
+QLabel* sourceSize(const MainWindow& form) {
+    return control<QLabel>(form, "sourceSizeLabel");
+}
+// Tile cols, tile rows, tile width, tile height.
+QLineEdit* tileField(const MainWindow& form, int i) {
+    const char* const names[4] = {"tileColsField", "tileRowsField", "tileWidthField",
+                                  "tileHeightField"};
+    return control<QLineEdit>(form, names[i]);
+}
+// Linesize, layer size, tile size, tiles, sprites, image size.
+QLabel* infoValue(const MainWindow& form, int i) {
+    const char* const names[6] = {"lineSizeValue",  "layerSizeValue",   "tileSizeValue",
+                                  "tileCountValue", "spriteCountValue", "imageSizeValue"};
+    return control<QLabel>(form, names[i]);
+}
+QList<QLabel*> infoValues(const MainWindow& form) {
+    QList<QLabel*> all;
+    for (int i = 0; i < 6; ++i)
+        all << infoValue(form, i);
+    return all;
+}
+// The filter bars left to right, and their "x" buttons.
+const char* const kBarNames[6] = {"brightnessBar", "contrastBar",    "contrastMiddleBar",
+                                  "redOffsetBar",  "greenOffsetBar", "blueOffsetBar"};
+QScrollBar* filterBar(const MainWindow& form, int i) {
+    return control<QScrollBar>(form, kBarNames[i]);
+}
+QPushButton* resetButton(const MainWindow& form, int i) {
+    return control<QPushButton>(form, (QByteArray(kBarNames[i]) + "Reset").constData());
+}
+QSplitter* splitter(const MainWindow& form) {
+    return control<QSplitter>(form, "viewSplitter");
+}
+QWidget* bannerButtons(const MainWindow& form) {
+    return control(form, "bannerButtons");
+}
+template <class Dialog> Dialog* sideWindow(const MainWindow& form) {
+    auto* d = form.findChild<Dialog*>();
+    if (!d) qFatal("no side window");
+    return d;
+}
+
+// A real click on the button called `name`.
+void press(const MainWindow& form, const char* name) {
+    QTest::mouseClick(control<QPushButton>(form, name), Qt::LeftButton);
+}
+// Space on a check box: toggles it as a click does.
+void toggle(QCheckBox* box) {
+    QTest::keyClick(box, Qt::Key_Space);
+}
+// A pointer move over `w` at `pos`, delivered to it as the window delivers it to the widget
+// under the pointer (or to the one holding the pointer capture).
+void moveOver(QWidget* w, const QPoint& pos) {
+    QMouseEvent move(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+}
+// A left click on `w` at `pos`, (0, 0) included (QTest reads that point as "the centre").
+void clickOn(QWidget* w, const QPoint& pos) {
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, pos, w->mapToGlobal(pos), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+}
+// The pointer moved to, or clicked at, (x, y) of a view's paint box.
+void pointAt(TileView* view, int x, int y) {
+    moveOver(view->paintBox(), QPoint(x, y));
+}
+void clickAt(TileView* view, int x, int y) {
+    QTest::mouseClick(view->paintBox(), Qt::LeftButton, {}, QPoint(x, y));
+}
+// Drag the splitter's handle so that the "Source" group becomes `sourceWidth` wide.
+void dragSplitter(QSplitter* s, int sourceWidth) {
+    QSplitterHandle* handle = s->handle(1);
+    const QPoint grip(1, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(sourceWidth - handle->x(), 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(sourceWidth - handle->x(), 0));
+}
+
 // Replace every preview pixel by a marker; a re-render overwrites it.
 void markPreview(MainWindow& form) {
-    for (auto& p : form.Frame21->picture.pixels)
-        p = 0x123456;
+    destinationView(form)->changePixels([](Picture& picture) {
+        for (auto& p : picture.pixels)
+            p = 0x123456;
+    });
 }
 bool previewMarked(const MainWindow& form) {
-    return form.Frame21->picture.pixels.front() == 0x123456;
+    return destinationView(form)->picture().pixels.front() == 0x123456;
 }
 
 QByteArray readAll(const QString& path) {
@@ -80,7 +188,7 @@ QByteArray readAll(const QString& path) {
 
 } // namespace
 
-class UokuimgTest : public QObject {
+class MainWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -88,6 +196,8 @@ class UokuimgTest : public QObject {
     void cleanup();
 
     void startState();
+    void buttonsTriggerTheirActions_data();
+    void buttonsTriggerTheirActions();
     void loadSrc();
     void loadSrcRefusedChangesNothing();
     void insertSrc();
@@ -135,7 +245,7 @@ class UokuimgTest : public QObject {
     std::unique_ptr<MainWindow> form_;
 };
 
-void UokuimgTest::init() {
+void MainWindowTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     dialogs_ = std::make_unique<ScriptedDialogs>();
     shell_ = std::make_unique<RecordingShell>();
@@ -143,190 +253,224 @@ void UokuimgTest::init() {
     form_->show();
 }
 
-void UokuimgTest::cleanup() {
+void MainWindowTest::cleanup() {
     form_.reset();
     shell_.reset();
     dialogs_.reset();
     dir_.reset();
 }
 
-void UokuimgTest::load(int w, int h) {
+void MainWindowTest::load(int w, int h) {
     const QString path = dir_->filePath(QString("src%1x%2.bmp").arg(w).arg(h));
     QVERIFY(fixtureImage(w, h).save(path));
     dialogs_->fileAnswers.push_back(path);
-    form_->Button6Click();
-    QVERIFY(form_->Frame11->loaded);
+    press(*form_, "loadSourceButton");
+    QVERIFY(sourceView(*form_)->hasPicture());
 }
 
-void UokuimgTest::startState() {
+void MainWindowTest::startState() {
     MainWindow& f = *form_;
     QCOMPARE(f.windowTitle(), QString("OKU Image 2.0"));
-    QCOMPARE(f.ComboBox1->currentText(), QString("7 Colors 3/3"));
-    QCOMPARE(f.ComboBox1->count(), 13);
-    QCOMPARE(f.ComboBox2->currentText(), QString("1 Step"));
-    QCOMPARE(f.ComboBox3->currentText(), QString("Create 1/8"));
-    QCOMPARE(f.ComboBox4->currentText(), QString("OKU Image"));
-    QCOMPARE(f.ComboBox5->currentText(), QString("Rows"));
-    QVERIFY(f.CheckBox1->isChecked());
-    QVERIFY(!f.CheckBox8->isChecked());
-    QVERIFY(f.CheckBox4->isChecked());
-    QVERIFY(f.CheckBox5->isChecked());
-    QVERIFY(!f.CheckBox6->isChecked());
-    QVERIFY(!f.CheckBox2->isChecked());
-    QVERIFY(!f.CheckBox3->isChecked());
-    QCOMPARE(f.Panel1->color(), QColor(0, 255, 0));
-    for (auto* label : f.InfoValues)
+    QCOMPARE(listNamed(f, "colorModeList")->currentText(), QString("7 Colors 3/3"));
+    QCOMPARE(listNamed(f, "colorModeList")->count(), 13);
+    QCOMPARE(listNamed(f, "ditheringList")->currentText(), QString("1 Step"));
+    QCOMPARE(listNamed(f, "spriteList")->currentText(), QString("Create 1/8"));
+    QCOMPARE(listNamed(f, "outputFormatList")->currentText(), QString("OKU Image"));
+    QCOMPARE(listNamed(f, "bufferLayoutList")->currentText(), QString("Rows"));
+    QVERIFY(check(f, "createBackgroundCheck")->isChecked());
+    QVERIFY(!check(f, "stabilizeCheck")->isChecked());
+    QVERIFY(check(f, "writeHeaderCheck")->isChecked());
+    QVERIFY(check(f, "appendFileCheck")->isChecked());
+    QVERIFY(!check(f, "rleCheck")->isChecked());
+    QVERIFY(!check(f, "linkFontCheck")->isChecked());
+    QVERIFY(!check(f, "linkAnimationCheck")->isChecked());
+    QCOMPARE(panelOf(f)->color(), QColor(0, 255, 0));
+    for (auto* label : infoValues(f))
         QCOMPARE(label->text(), QString("-"));
-    for (auto* edit : f.Edits)
-        QVERIFY(edit->text().isEmpty());
-    QCOMPARE(f.Frame11->loaded, 0);
-    QCOMPARE(f.Frame21->loaded, 0);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(tileField(f, i)->text().isEmpty());
+    QVERIFY(!sourceView(f)->hasPicture());
+    QVERIFY(!destinationView(f)->hasPicture());
     const int starts[6] = {0, 0, 256, 0, 0, 0};
-    const char* names[6] = {"ScrollBar5", "ScrollBar4", "ScrollBar3",
-                            "ScrollBar2", "ScrollBar1", "ScrollBar6"};
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(f.filterbars[i]->value(), starts[i]);
-        QCOMPARE(f.filterbars[i]->objectName(), QString(names[i]));
-        QCOMPARE(f.filterbars[i]->pageStep(), 16);
+        QCOMPARE(filterBar(f, i)->value(), starts[i]);
+        QCOMPARE(filterBar(f, i)->pageStep(), 16);
+        QCOMPARE(resetButton(f, i)->text(), QString("x"));
     }
-    QCOMPARE(f.filterbars[2]->maximum(), 512);
-    QCOMPARE(f.filterbars[0]->minimum(), -255);
+    QCOMPARE(filterBar(f, 2)->maximum(), 512);
+    QCOMPARE(filterBar(f, 0)->minimum(), -255);
     // The side windows exist from the start.
-    QCOMPARE(f.Form2->windowTitle(), QString("Gamma Correction"));
-    QCOMPARE(f.Form3->windowTitle(), QString("Color emulation sequence table"));
-    QCOMPARE(f.Form4->windowTitle(), QString("Char assignment table"));
-    QCOMPARE(f.Form5->windowTitle(), QString("Tile animation"));
-    QCOMPARE(f.Form6->windowTitle(), QString("CFX palette"));
-    QCOMPARE(f.Form7->windowTitle(), QString("Attention!"));
+    QCOMPARE(sideWindow<GammaDialog>(f)->windowTitle(), QString("Gamma Correction"));
+    QCOMPARE(sideWindow<SequenceDialog>(f)->windowTitle(),
+             QString("Color emulation sequence table"));
+    QCOMPARE(sideWindow<CharAssignDialog>(f)->windowTitle(), QString("Char assignment table"));
+    QCOMPARE(sideWindow<AnimationDialog>(f)->windowTitle(), QString("Tile animation"));
+    QCOMPARE(sideWindow<CfxPaletteDialog>(f)->windowTitle(), QString("CFX palette"));
+    QCOMPARE(sideWindow<WarningDialog>(f)->windowTitle(), QString("Attention!"));
     // Help beside the program; the pipette's hot spot at its tip.
-    QCOMPARE(f.helpfile(), QCoreApplication::applicationDirPath() + "/Doc/OKUImg.htm");
-    QCOMPARE(helpfilepath("/opt/oku/bin/pokuimg"), QString("/opt/oku/bin/Doc/OKUImg.htm"));
+    QCOMPARE(f.helpFile(), QCoreApplication::applicationDirPath() + "/Doc/OKUImg.htm");
+    QCOMPARE(helpPagePath("/opt/oku/bin/pokuimg"), QString("/opt/oku/bin/Doc/OKUImg.htm"));
     QCOMPARE(f.pipette().hotSpot(), QPoint(2, 13));
     QCOMPARE(f.pipette().pixmap().size(), QSize(32, 32));
 }
 
-void UokuimgTest::loadSrc() {
-    dialogs_->fileAnswers.push_back(QString()); // cancelled
-    form_->Button6Click();
-    QCOMPARE(form_->Frame11->loaded, 0);
+void MainWindowTest::buttonsTriggerTheirActions_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("caption");
+    const char* const rows[][3] = {
+        {"loadSourceButton", "loadSourceAction", "Load Src"},
+        {"insertSourceButton", "insertSourceAction", "Insert Src"},
+        {"copyDestinationButton", "copyDestinationAction", "Copy Dst"},
+        {"storeDestinationButton", "storeDestinationAction", "Store Dst"},
+        {"exportDestinationButton", "exportDestinationAction", "Export Dst"},
+        {"zoomInButton", "zoomInAction", "+"},
+        {"zoomOutButton", "zoomOutAction", "-"},
+        {"gammaButton", "gammaAction", "Gamma"},
+        {"editSequenceButton", "sequenceTableAction", "Edit Sequence Table"},
+        {"editFontAssignButton", "fontAssignAction", "Edit Assign Table"},
+        {"editAnimationButton", "animationAssignAction", "Edit Assign Table"},
+    };
+    for (const auto& r : rows)
+        QTest::newRow(r[0]) << r[0] << r[1] << r[2];
+}
+
+void MainWindowTest::buttonsTriggerTheirActions() {
+    QFETCH(QString, button);
+    QFETCH(QString, action);
+    QFETCH(QString, caption);
+    auto* b = control<QPushButton>(*form_, button.toLatin1().constData());
+    auto* a = control<QAction>(*form_, action.toLatin1().constData());
+    QCOMPARE(b->text(), caption);
+    QCOMPARE(a->text(), caption);
+    QSignalSpy triggered(a, &QAction::triggered);
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(triggered.size(), 1);
+}
+
+void MainWindowTest::loadSrc() {
+    dialogs_->fileAnswers.push_back(QString()); // cancelled, through the action itself
+    control<QAction>(*form_, "loadSourceAction")->trigger();
+    QCOMPARE(dialogs_->fileCaptions, QStringList{"Load Src"});
+    QCOMPARE(sourceView(*form_)->hasPicture(), 0);
     QVERIFY(dialogs_->messages.empty());
 
     load();
     MainWindow& f = *form_;
-    QCOMPARE(f.LabelSrcDim->text(), QString("Src Dim: 100 x 40"));
-    QCOMPARE(f.Edits[0]->text(), QString("1"));
-    QCOMPARE(f.Edits[1]->text(), QString("1"));
-    QCOMPARE(f.Edits[2]->text(), QString("100"));
-    QCOMPARE(f.Edits[3]->text(), QString("40"));
-    QCOMPARE(f.Frame21->source, f.Frame11->picture);
-    QCOMPARE(f.Frame21->picture.width, 100);
+    QCOMPARE(sourceSize(f)->text(), QString("Src Dim: 100 x 40"));
+    QCOMPARE(tileField(f, 0)->text(), QString("1"));
+    QCOMPARE(tileField(f, 1)->text(), QString("1"));
+    QCOMPARE(tileField(f, 2)->text(), QString("100"));
+    QCOMPARE(tileField(f, 3)->text(), QString("40"));
+    QCOMPARE(destinationView(f)->picture().width, 100);
     // "7 Colors 3/3" renders the dark half darker than the light half.
-    QVERIFY((f.Frame21->picture.at(5, 30) & 0xFF) < (f.Frame21->picture.at(95, 30) & 0xFF));
+    QVERIFY((destinationView(f)->picture().at(5, 30) & 0xFF) <
+            (destinationView(f)->picture().at(95, 30) & 0xFF));
     const QStringList info = {"13B", "520B", "2080B", "1", "1", "2080B"};
     for (int i = 0; i < 6; ++i)
-        QCOMPARE(f.InfoValues[i]->text(), info[i]);
+        QCOMPARE(infoValue(f, i)->text(), info[i]);
     QCOMPARE(f.state().settings.imagesize, 2080);
     QVERIFY(dialogs_->messages.empty());
 }
 
-void UokuimgTest::loadSrcRefusedChangesNothing() {
+void MainWindowTest::loadSrcRefusedChangesNothing() {
     load();
-    const Picture before = form_->Frame11->picture;
-    form_->Button16Click(); // zoom 2
+    const Picture before = sourceView(*form_)->picture();
+    press(*form_, "zoomInButton"); // zoom 2
     QFile broken(dir_->filePath("broken.png"));
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray(64, '\x89'));
     broken.close();
     for (const QString& name : {broken.fileName(), dir_->filePath("missing.bmp")}) {
         dialogs_->fileAnswers.push_back(name);
-        form_->Button6Click();
+        press(*form_, "loadSourceButton");
         QCOMPARE(dialogs_->warnings().last(), QString("File not found or invalid format!"));
-        QCOMPARE(form_->Frame11->picture, before);
-        QCOMPARE(form_->Frame11->zoomx, 2);
-        QCOMPARE(form_->LabelSrcDim->text(), QString("Src Dim: 100 x 40"));
+        QCOMPARE(sourceView(*form_)->picture(), before);
+        QCOMPARE(sourceView(*form_)->zoom(), 2);
+        QCOMPARE(sourceSize(*form_)->text(), QString("Src Dim: 100 x 40"));
     }
 }
 
-void UokuimgTest::insertSrc() {
+void MainWindowTest::insertSrc() {
     QGuiApplication::clipboard()->setText("no picture here");
-    form_->Button4Click();
+    press(*form_, "insertSourceButton");
     QCOMPARE(dialogs_->warnings(), QStringList{"Clipboad data not found or invalid format!"});
-    QCOMPARE(form_->Frame11->loaded, 0);
+    QCOMPARE(sourceView(*form_)->hasPicture(), 0);
 
     QGuiApplication::clipboard()->setImage(fixtureImage(64, 32));
-    form_->Button4Click();
-    QCOMPARE(form_->Frame11->picture.width, 64);
-    QCOMPARE(form_->LabelSrcDim->text(), QString("Src Dim: 64 x 32"));
-    QCOMPARE(form_->Edits[2]->text(), QString("64"));
-    QCOMPARE(form_->Frame21->loaded, 1);
+    press(*form_, "insertSourceButton");
+    QCOMPARE(sourceView(*form_)->picture().width, 64);
+    QCOMPARE(sourceSize(*form_)->text(), QString("Src Dim: 64 x 32"));
+    QCOMPARE(tileField(*form_, 2)->text(), QString("64"));
+    QCOMPARE(destinationView(*form_)->hasPicture(), 1);
     QCOMPARE(dialogs_->warnings().size(), 1);
 }
 
-void UokuimgTest::copyDst() {
-    form_->Button8Click();
+void MainWindowTest::copyDst() {
+    press(*form_, "copyDestinationButton");
     QCOMPARE(dialogs_->warnings(), QStringList{"No image loaded!"});
     load();
-    form_->Button8Click();
+    press(*form_, "copyDestinationButton");
     QCOMPARE(dialogs_->warnings().size(), 1);
     QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), QSize(100, 40));
-    QCOMPARE(copied.pixel(95, 30) & 0xFFFFFF, form_->Frame21->picture.at(95, 30));
+    QCOMPARE(copied.pixel(95, 30) & 0xFFFFFF, destinationView(*form_)->picture().at(95, 30));
 }
 
-void UokuimgTest::storeDst() {
-    form_->Button15Click();
+void MainWindowTest::storeDst() {
+    press(*form_, "storeDestinationButton");
     QVERIFY(dialogs_->fileCaptions.isEmpty()); // no dialog before a load
     QVERIFY(dialogs_->messages.empty());
     load();
     const QString out = dir_->filePath("stored"); // used exactly, no extension added
     dialogs_->fileAnswers.push_back(out);
-    form_->Button15Click();
+    press(*form_, "storeDestinationButton");
     const QByteArray bmp = readAll(out);
     QVERIFY(bmp.size() > 54);
     QCOMPARE(bmp.left(2), QByteArray("BM"));
     QCOMPARE(int(uint8_t(bmp[28])), 32); // bits per pixel
     QImage back(out, "BMP");
     QCOMPARE(back.size(), QSize(100, 40));
-    QCOMPARE(back.pixel(5, 30) & 0xFFFFFF, form_->Frame21->picture.at(5, 30));
+    QCOMPARE(back.pixel(5, 30) & 0xFFFFFF, destinationView(*form_)->picture().at(5, 30));
 
     dialogs_->fileAnswers.push_back(dir_->filePath("no/such/folder/x.bmp"));
-    form_->Button15Click();
+    press(*form_, "storeDestinationButton");
     QCOMPARE(dialogs_->warnings(), QStringList{"Unable to write file!"});
 }
 
-void UokuimgTest::backgroundPanel() {
+void MainWindowTest::backgroundPanel() {
     load();
     const uint32_t start = form_->state().settings.bkcolor;
     dialogs_->colorAnswers.push_back(std::nullopt); // cancelled
-    form_->Panel1Click();
+    QTest::mouseClick(panelOf(*form_), Qt::LeftButton);
     QCOMPARE(form_->state().settings.bkcolor, start);
-    QCOMPARE(form_->Panel1->color(), QColor(0, 255, 0));
+    QCOMPARE(panelOf(*form_)->color(), QColor(0, 255, 0));
 
     // The light grey of the right half becomes background: it keeps its colour in the preview.
     markPreview(*form_);
     dialogs_->colorAnswers.push_back(QColor(200, 200, 200));
-    form_->Panel1Click();
+    QTest::mouseClick(panelOf(*form_), Qt::LeftButton);
     QCOMPARE(form_->state().settings.bkcolor, 0xC8C8C8u);
-    QCOMPARE(form_->Panel1->color(), QColor(200, 200, 200));
+    QCOMPARE(panelOf(*form_)->color(), QColor(200, 200, 200));
     QVERIFY(!previewMarked(*form_));
-    QCOMPARE(form_->Frame21->picture.at(95, 30), 0xC8C8C8u);
+    QCOMPARE(destinationView(*form_)->picture().at(95, 30), 0xC8C8C8u);
 
     dialogs_->colorAnswers.push_back(QColor(1, 2, 3));
-    form_->Panel1Click();
+    QTest::mouseClick(panelOf(*form_), Qt::LeftButton);
     QCOMPARE(form_->state().settings.bkcolor, 0x030201u); // TColor: red in the low byte
 }
 
-void UokuimgTest::createBk() {
+void MainWindowTest::createBk() {
     load();
     markPreview(*form_);
-    form_->CheckBox1->click();
+    toggle(check(*form_, "createBackgroundCheck"));
     QCOMPARE(form_->state().settings.background, 0);
     QCOMPARE(form_->state().settings.layers, 3);
-    QCOMPARE(form_->InfoValues[2]->text(), QString("1560B"));
+    QCOMPARE(infoValue(*form_, 2)->text(), QString("1560B"));
     QVERIFY(!previewMarked(*form_));
 }
 
-void UokuimgTest::listsStepOnFromTheShownItem_data() {
+void MainWindowTest::listsStepOnFromTheShownItem_data() {
     QTest::addColumn<int>("list"); // 1 colours, 2 dithering, 3 sprites, 4 output, 5 layout
     QTest::addColumn<QString>("next");
     QTest::newRow("colours") << 1 << "8 Colors 7/3";
@@ -336,12 +480,14 @@ void UokuimgTest::listsStepOnFromTheShownItem_data() {
     QTest::newRow("buffer layout") << 5 << "Columns";
 }
 
-void UokuimgTest::listsStepOnFromTheShownItem() {
+void MainWindowTest::listsStepOnFromTheShownItem() {
     QFETCH(int, list);
     QFETCH(QString, next);
     load();
-    QComboBox* const boxes[5] = {form_->ComboBox1, form_->ComboBox2, form_->ComboBox3,
-                                 form_->ComboBox4, form_->ComboBox5};
+    QComboBox* const boxes[5] = {
+        listNamed(*form_, "colorModeList"), listNamed(*form_, "ditheringList"),
+        listNamed(*form_, "spriteList"), listNamed(*form_, "outputFormatList"),
+        listNamed(*form_, "bufferLayoutList")};
     QComboBox* box = boxes[list - 1];
     QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(box->currentText(), next);
@@ -353,7 +499,7 @@ void UokuimgTest::listsStepOnFromTheShownItem() {
     }
 }
 
-void UokuimgTest::colorModeList_data() {
+void MainWindowTest::colorModeList_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("colormode");
     QTest::addColumn<int>("seqindex");
@@ -365,22 +511,22 @@ void UokuimgTest::colorModeList_data() {
     QTest::newRow("missing blank selects nothing") << "4 Colors 3/2" << 7 << 4;
 }
 
-void UokuimgTest::colorModeList() {
+void MainWindowTest::colorModeList() {
     QFETCH(QString, text);
     QFETCH(int, colormode);
     QFETCH(int, seqindex);
     load();
     markPreview(*form_);
-    form_->ComboBox1->setEditText(text);
+    listNamed(*form_, "colorModeList")->setEditText(text);
     QCOMPARE(form_->state().settings.colormode, colormode);
     QCOMPARE(int(form_->state().settings.seqindex), seqindex);
     QCOMPARE(previewMarked(*form_), colormode == 7); // a selection re-renders
     if (colormode == 0)
-        for (auto* label : form_->InfoValues)
+        for (auto* label : infoValues(*form_))
             QCOMPARE(label->text(), QString("-"));
 }
 
-void UokuimgTest::cfxModesAskForThePalette() {
+void MainWindowTest::cfxModesAskForThePalette() {
     load();
     int preselected = -2;
     // "RGB CFX": the window opens on "virtual"; "OK" at once.
@@ -388,12 +534,12 @@ void UokuimgTest::cfxModesAskForThePalette() {
         preselected = static_cast<int>(*static_cast<CfxPaletteDialog*>(d)->selectedPalette());
         return int(QDialog::Accepted);
     });
-    form_->ComboBox1->setEditText("RGB CFX");
+    listNamed(*form_, "colorModeList")->setEditText("RGB CFX");
     QCOMPARE(preselected, 0);
     QCOMPARE(form_->state().settings.colormode, -1);
     QCOMPARE(form_->state().settings.cfxpal, kVirtualCfxPal);
     // A light grey source pixel of "RGB CFX" shows in one of the pure palette colours.
-    const uint32_t shown = form_->Frame21->picture.at(95, 30);
+    const uint32_t shown = destinationView(*form_)->picture().at(95, 30);
     QVERIFY(std::find(kVirtualCfxPal.begin(), kVirtualCfxPal.end(), shown) != kVirtualCfxPal.end());
 
     // "Grey CFX": opens on "real"; "Cancel" still takes the selection.
@@ -401,45 +547,45 @@ void UokuimgTest::cfxModesAskForThePalette() {
         preselected = static_cast<int>(*static_cast<CfxPaletteDialog*>(d)->selectedPalette());
         return int(QDialog::Rejected);
     });
-    form_->ComboBox1->setEditText("Grey CFX");
+    listNamed(*form_, "colorModeList")->setEditText("Grey CFX");
     QCOMPARE(preselected, 1);
     QCOMPARE(form_->state().settings.colormode, 1);
     QCOMPARE(form_->state().settings.cfxpal, kRealCfxPal);
-    const uint32_t real = form_->Frame21->picture.at(95, 30);
+    const uint32_t real = destinationView(*form_)->picture().at(95, 30);
     QVERIFY(std::find(kRealCfxPal.begin(), kRealCfxPal.end(), real) != kRealCfxPal.end());
 }
 
-void UokuimgTest::ditheringList() {
+void MainWindowTest::ditheringList() {
     load();
     markPreview(*form_);
-    form_->ComboBox2->setEditText("15 Steps");
+    listNamed(*form_, "ditheringList")->setEditText("15 Steps");
     QCOMPARE(form_->state().settings.ditherlevel, 4);
     QCOMPARE(form_->state().settings.dithermask, 15);
     QVERIFY(!previewMarked(*form_));
     markPreview(*form_);
-    form_->ComboBox2->setEditText("3 steps");
+    listNamed(*form_, "ditheringList")->setEditText("3 steps");
     QCOMPARE(form_->state().settings.ditherlevel, 4);
     QVERIFY(previewMarked(*form_));
 }
 
-void UokuimgTest::spritesLayoutAndStabilisation() {
+void MainWindowTest::spritesLayoutAndStabilisation() {
     load();
     markPreview(*form_);
-    form_->ComboBox3->setEditText("Create 8/8");
+    listNamed(*form_, "spriteList")->setEditText("Create 8/8");
     QCOMPARE(form_->state().settings.sprites, 8);
-    QCOMPARE(form_->InfoValues[4]->text(), QString("8"));
-    QCOMPARE(form_->InfoValues[5]->text(), QString("17920B"));
-    QCOMPARE(form_->InfoValues[5]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-    form_->ComboBox3->setEditText("Create 9/8"); // no item: nothing
+    QCOMPARE(infoValue(*form_, 4)->text(), QString("8"));
+    QCOMPARE(infoValue(*form_, 5)->text(), QString("17920B"));
+    QCOMPARE(infoValue(*form_, 5)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    listNamed(*form_, "spriteList")->setEditText("Create 9/8"); // no item: nothing
     QCOMPARE(form_->state().settings.sprites, 8);
-    form_->ComboBox5->setEditText("Columns");
+    listNamed(*form_, "bufferLayoutList")->setEditText("Columns");
     QCOMPARE(form_->state().settings.rowlayout, 0);
-    form_->CheckBox8->click();
+    toggle(check(*form_, "stabilizeCheck"));
     QCOMPARE(form_->state().settings.stabilize, 1);
     QVERIFY(previewMarked(*form_)); // these settings do not change the preview
 }
 
-void UokuimgTest::filterBarsAndResetButtons() {
+void MainWindowTest::filterBarsAndResetButtons() {
     load();
     int32_t ConversionSettings::*fields[6] = {
         &ConversionSettings::brightness,  &ConversionSettings::contrast,
@@ -448,64 +594,62 @@ void UokuimgTest::filterBarsAndResetButtons() {
     const int starts[6] = {0, 0, 256, 0, 0, 0};
     for (int i = 0; i < 6; ++i) {
         markPreview(*form_);
-        form_->filterbars[i]->setValue(100);
+        filterBar(*form_, i)->setValue(100);
         QCOMPARE(form_->state().settings.*fields[i], 100);
         QVERIFY(!previewMarked(*form_));
         markPreview(*form_);
-        form_->resetbuttons[i]->click();
-        QCOMPARE(form_->filterbars[i]->value(), starts[i]);
+        QTest::mouseClick(resetButton(*form_, i), Qt::LeftButton);
+        QCOMPARE(filterBar(*form_, i)->value(), starts[i]);
         QCOMPARE(form_->state().settings.*fields[i], starts[i]);
         QVERIFY(!previewMarked(*form_));
         // A bar already at its start value does not move and nothing is rendered.
         markPreview(*form_);
-        form_->resetbuttons[i]->click();
+        QTest::mouseClick(resetButton(*form_, i), Qt::LeftButton);
         QVERIFY(previewMarked(*form_));
     }
 }
 
-void UokuimgTest::zoomLimits() {
-    form_->Button16Click(); // nothing without a picture
-    QCOMPARE(form_->Frame11->zoomx, 1);
+void MainWindowTest::zoomLimits() {
+    press(*form_, "zoomInButton"); // nothing without a picture
+    QCOMPARE(sourceView(*form_)->zoom(), 1);
     load();
     for (int z = 2; z <= 8; ++z) {
-        form_->Button16Click();
-        QCOMPARE(form_->Frame21->zoomx, z);
+        press(*form_, "zoomInButton");
+        QCOMPARE(destinationView(*form_)->zoom(), z);
     }
-    form_->Button16Click();
-    for (TileView* v : {form_->Frame11, form_->Frame21}) {
-        QCOMPARE(v->zoomx, 8);
-        QCOMPARE(v->zoomy, 8);
+    press(*form_, "zoomInButton");
+    for (TileView* v : {sourceView(*form_), destinationView(*form_)}) {
+        QCOMPARE(v->zoom(), 8);
     }
-    QCOMPARE(form_->Frame11->viewwidth, 100 * 8 + 4);
+    QCOMPARE(sourceView(*form_)->gridSize().width(), 100 * 8 + 4);
     for (int z = 7; z >= 1; --z)
-        form_->Button17Click();
-    form_->Button17Click();
-    QCOMPARE(form_->Frame11->zoomx, 1);
-    QCOMPARE(form_->Frame21->zoomy, 1);
+        press(*form_, "zoomOutButton");
+    press(*form_, "zoomOutButton");
+    QCOMPARE(sourceView(*form_)->zoom(), 1);
+    QCOMPARE(destinationView(*form_)->zoom(), 1);
     // Loading resets both views to zoom 1.
-    form_->Button16Click();
+    press(*form_, "zoomInButton");
     load();
-    QCOMPARE(form_->Frame11->zoomx, 1);
-    QCOMPARE(form_->Frame21->zoomx, 1);
+    QCOMPARE(sourceView(*form_)->zoom(), 1);
+    QCOMPARE(destinationView(*form_)->zoom(), 1);
 }
 
-void UokuimgTest::zoomStopsWhereTheViewEnds() {
+void MainWindowTest::zoomStopsWhereTheViewEnds() {
     // 20000 pixels wide: zoom 3 gives a 60004-pixel grid, zoom 4 would exceed 16 bits.
     load(20000, 2);
     for (int i = 0; i < 8; ++i)
-        form_->Button16Click();
-    for (TileView* v : {form_->Frame11, form_->Frame21}) {
-        QCOMPARE(v->zoomx, 3);
-        QCOMPARE(v->zoomy, 3);
+        press(*form_, "zoomInButton");
+    for (TileView* v : {sourceView(*form_), destinationView(*form_)}) {
+        QCOMPARE(v->zoom(), 3);
     }
-    QCOMPARE(form_->Frame11->viewwidth, 60004);
-    form_->Button17Click();
-    QCOMPARE(form_->Frame11->zoomx, 2);
-    QCOMPARE(form_->Frame21->zoomx, 2);
+    QCOMPARE(sourceView(*form_)->gridSize().width(), 60004);
+    press(*form_, "zoomOutButton");
+    QCOMPARE(sourceView(*form_)->zoom(), 2);
+    QCOMPARE(destinationView(*form_)->zoom(), 2);
     QVERIFY(dialogs_->messages.empty());
 }
 
-void UokuimgTest::tileFields_data() {
+void MainWindowTest::tileFields_data() {
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("partnerText");
@@ -534,7 +678,7 @@ void UokuimgTest::tileFields_data() {
                                   << "???" << true << 1 << 1;
 }
 
-void UokuimgTest::tileFields() {
+void MainWindowTest::tileFields() {
     QFETCH(int, field);
     QFETCH(QString, text);
     QFETCH(QString, partnerText);
@@ -543,38 +687,36 @@ void UokuimgTest::tileFields() {
     QFETCH(int, rows);
     load();
     markPreview(*form_);
-    form_->Edits[field]->setText(text);
-    QLineEdit* partner = form_->Edits[(field + 2) % 4];
+    tileField(*form_, field)->setText(text);
+    QLineEdit* partner = tileField(*form_, (field + 2) % 4);
     QCOMPARE(partner->text(), partnerText);
     QCOMPARE(textColor(partner), partnerRed ? QColor(Qt::red) : QColor(Qt::black));
-    QCOMPARE(textColor(form_->Edits[field]), QColor(Qt::black));
-    QCOMPARE(int(form_->Frame11->tilecols), cols);
-    QCOMPARE(int(form_->Frame11->tilerows), rows);
-    QCOMPARE(int(form_->Frame21->rendercols), cols);
-    QCOMPARE(int(form_->Frame21->renderrows), rows);
-    QCOMPARE(int(form_->Frame21->tilecols), 1); // the destination shows one frame
+    QCOMPARE(textColor(tileField(*form_, field)), QColor(Qt::black));
+    QCOMPARE(int(sourceView(*form_)->tileCols()), cols);
+    QCOMPARE(int(sourceView(*form_)->tileRows()), rows);
+    QCOMPARE(int(destinationView(*form_)->tileCols()), 1); // the destination shows one frame
     QCOMPARE(form_->state().settings.tiles, cols * rows);
-    QCOMPARE(form_->Frame11->viewwidth, 100 + 3 * cols + 1);
+    QCOMPARE(sourceView(*form_)->gridSize().width(), 100 + 3 * cols + 1);
     QVERIFY(previewMarked(*form_)); // the grid alone does not re-render
 }
 
-void UokuimgTest::tileWidthWritesTheCountWithoutRecursion() {
+void MainWindowTest::tileWidthWritesTheCountWithoutRecursion() {
     load();
-    form_->Edits[0]->setText("3"); // "Tile width" shows 33.33 in red
-    form_->Edits[2]->setText("20");
-    QCOMPARE(form_->Edits[0]->text(), QString("5"));
-    QCOMPARE(textColor(form_->Edits[2]), QColor(Qt::black));
-    QCOMPARE(textColor(form_->Edits[0]), QColor(Qt::black));
-    QCOMPARE(form_->Edits[2]->text(), QString("20")); // not rewritten by Edit1's handler
-    QCOMPARE(int(form_->Frame11->tilecols), 5);
+    tileField(*form_, 0)->setText("3"); // "Tile width" shows 33.33 in red
+    tileField(*form_, 2)->setText("20");
+    QCOMPARE(tileField(*form_, 0)->text(), QString("5"));
+    QCOMPARE(textColor(tileField(*form_, 2)), QColor(Qt::black));
+    QCOMPARE(textColor(tileField(*form_, 0)), QColor(Qt::black));
+    QCOMPARE(tileField(*form_, 2)->text(), QString("20")); // not rewritten by Edit1's handler
+    QCOMPARE(int(sourceView(*form_)->tileCols()), 5);
     // A grid wider than the view's 16-bit size is refused like an invalid entry.
     load(20000, 2);
-    form_->Edits[0]->setText("20000");
-    QCOMPARE(form_->Edits[2]->text(), QString("???"));
-    QCOMPARE(int(form_->Frame11->tilecols), 1);
+    tileField(*form_, 0)->setText("20000");
+    QCOMPARE(tileField(*form_, 2)->text(), QString("???"));
+    QCOMPARE(int(sourceView(*form_)->tileCols()), 1);
 }
 
-void UokuimgTest::tileQuotientText_data() {
+void MainWindowTest::tileQuotientText_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("q");
     QTest::addColumn<QString>("text");
@@ -586,42 +728,42 @@ void UokuimgTest::tileQuotientText_data() {
     QTest::newRow("decimal comma, no grouping") << "de_DE" << 65535.0 / 2 << "32767,50";
 }
 
-void UokuimgTest::tileQuotientText() {
+void MainWindowTest::tileQuotientText() {
     QFETCH(QString, locale);
     QFETCH(double, q);
     QFETCH(QString, text);
-    QCOMPARE(quotienttext(q, QLocale(locale)), text);
+    QCOMPARE(poku::ui::tileQuotientText(q, QLocale(locale)), text);
 }
 
-void UokuimgTest::quickInfoRedOverTheLimit() {
+void MainWindowTest::quickInfoRedOverTheLimit() {
     load(256, 255);
-    form_->Edits[0]->setText("256"); // 256 one-pixel-wide tiles
-    QCOMPARE(form_->InfoValues[3]->text(), QString("256"));
-    QCOMPARE(form_->InfoValues[3]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(form_->InfoValues[5]->text(), QString("261120B"));
-    QCOMPARE(form_->InfoValues[5]->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-    QCOMPARE(form_->InfoValues[0]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-    form_->Edits[0]->setText("1");
-    form_->Edits[1]->setText("255");
-    QCOMPARE(form_->InfoValues[3]->text(), QString("255"));
-    QCOMPARE(form_->InfoValues[3]->palette().color(QPalette::WindowText), QColor(0, 0, 0));
-    form_->Edits[0]->setText("256");
-    form_->ComboBox1->setEditText("RGB");
-    for (auto* label : form_->InfoValues) {
+    tileField(*form_, 0)->setText("256"); // 256 one-pixel-wide tiles
+    QCOMPARE(infoValue(*form_, 3)->text(), QString("256"));
+    QCOMPARE(infoValue(*form_, 3)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(infoValue(*form_, 5)->text(), QString("261120B"));
+    QCOMPARE(infoValue(*form_, 5)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(infoValue(*form_, 0)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    tileField(*form_, 0)->setText("1");
+    tileField(*form_, 1)->setText("255");
+    QCOMPARE(infoValue(*form_, 3)->text(), QString("255"));
+    QCOMPARE(infoValue(*form_, 3)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    tileField(*form_, 0)->setText("256");
+    listNamed(*form_, "colorModeList")->setEditText("RGB");
+    for (auto* label : infoValues(*form_)) {
         QCOMPARE(label->text(), QString("-"));
         QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     }
 }
 
-void UokuimgTest::tileFieldsBeforeLoading() {
-    form_->Edits[0]->setText("4");
-    QVERIFY(form_->Edits[2]->text().isEmpty());
-    QCOMPARE(int(form_->Frame11->tilecols), 1);
+void MainWindowTest::tileFieldsBeforeLoading() {
+    tileField(*form_, 0)->setText("4");
+    QVERIFY(tileField(*form_, 2)->text().isEmpty());
+    QCOMPARE(int(sourceView(*form_)->tileCols()), 1);
 }
 
-void UokuimgTest::pipette() {
-    TileView& view = *form_->Frame11;
-    form_->Frame11PaintBox1MouseDown(5, 5); // no picture: nothing
+void MainWindowTest::pipette() {
+    TileView& view = *sourceView(*form_);
+    clickAt(sourceView(*form_), 5, 5); // no picture: nothing
     QCOMPARE(form_->state().settings.bkcolor, 0x0009EC28u);
     load();
     const TileLayout lay = view.tileLayout();
@@ -629,32 +771,33 @@ void UokuimgTest::pipette() {
     // The red pixel at (10, 10) of the picture.
     const int px = cell.image.left + 10, py = cell.image.top + 10;
     // On the frame line: nothing changes, the arrow stays.
-    form_->Frame11PaintBox1MouseMove(cell.image.left - 1, py);
-    QCOMPARE(view.PaintBox1->cursor().shape(), Qt::ArrowCursor);
+    pointAt(sourceView(*form_), cell.image.left - 1, py);
+    QCOMPARE(view.paintBox()->cursor().shape(), Qt::ArrowCursor);
     markPreview(*form_);
-    form_->Frame11PaintBox1MouseDown(cell.image.left - 1, py);
-    form_->Frame11PaintBox1MouseDown(cell.image.left - 2, py);
+    clickAt(sourceView(*form_), cell.image.left - 1, py);
+    clickAt(sourceView(*form_), cell.image.left - 2, py);
     QCOMPARE(form_->state().settings.bkcolor, 0x0009EC28u);
     QVERIFY(previewMarked(*form_));
     // On the image: the pipette, and the pixel becomes the background colour.
-    form_->Frame11PaintBox1MouseMove(px, py);
-    QCOMPARE(view.PaintBox1->cursor().shape(), Qt::BitmapCursor);
-    form_->Frame11PaintBox1MouseDown(px, py);
+    pointAt(sourceView(*form_), px, py);
+    QCOMPARE(view.paintBox()->cursor().shape(), Qt::BitmapCursor);
+    clickAt(sourceView(*form_), px, py);
     QCOMPARE(form_->state().settings.bkcolor, 0x0000FFu); // red as TColor
-    QCOMPARE(form_->Panel1->color(), QColor(255, 0, 0));
+    QCOMPARE(panelOf(*form_)->color(), QColor(255, 0, 0));
     QVERIFY(!previewMarked(*form_));
-    QCOMPARE(form_->Frame21->picture.at(10, 10), 0xFF0000u); // background keeps its colour
-    form_->Frame11PaintBox1MouseMove(cell.image.right + 5, py);
-    QCOMPARE(view.PaintBox1->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(destinationView(*form_)->picture().at(10, 10),
+             0xFF0000u); // background keeps its colour
+    pointAt(sourceView(*form_), cell.image.right + 5, py);
+    QCOMPARE(view.paintBox()->cursor().shape(), Qt::ArrowCursor);
     // Zoomed: the pixel under the pointer is still found.
-    form_->Button16Click();
-    form_->Button16Click();
+    press(*form_, "zoomInButton");
+    press(*form_, "zoomInButton");
     const CellGeometry zoomed = view.tileLayout().cell(0, 0);
-    form_->Frame11PaintBox1MouseDown(zoomed.image.left + 60 * 3 + 2, zoomed.image.top + 20 * 3 + 1);
+    clickAt(sourceView(*form_), zoomed.image.left + 60 * 3 + 2, zoomed.image.top + 20 * 3 + 1);
     QCOMPARE(form_->state().settings.bkcolor, 0xFF0000u); // the blue pixel (60, 20)
 }
 
-void UokuimgTest::pipetteOnTheLastPixels_data() {
+void MainWindowTest::pipetteOnTheLastPixels_data() {
     QTest::addColumn<int>("cols");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("zoom");
@@ -664,7 +807,7 @@ void UokuimgTest::pipetteOnTheLastPixels_data() {
     QTest::newRow("4 x 3 tiles, zoom 8") << 4 << 3 << 8;
 }
 
-void UokuimgTest::pipetteOnTheLastPixels() {
+void MainWindowTest::pipetteOnTheLastPixels() {
     QFETCH(int, cols);
     QFETCH(int, rows);
     QFETCH(int, zoom);
@@ -676,43 +819,43 @@ void UokuimgTest::pipetteOnTheLastPixels() {
     const QString path = dir_->filePath("gradient.bmp");
     QVERIFY(img.save(path));
     dialogs_->fileAnswers.push_back(path);
-    form_->Button6Click();
-    form_->Edits[0]->setText(QString::number(cols));
-    form_->Edits[1]->setText(QString::number(rows));
+    press(*form_, "loadSourceButton");
+    tileField(*form_, 0)->setText(QString::number(cols));
+    tileField(*form_, 1)->setText(QString::number(rows));
     for (int z = 1; z < zoom; ++z)
-        form_->Button16Click();
-    QCOMPARE(form_->Frame11->zoomx, zoom);
+        press(*form_, "zoomInButton");
+    QCOMPARE(sourceView(*form_)->zoom(), zoom);
     // The last screen pixel of the last tile shows picture pixel (39, 29).
-    const CellGeometry last = form_->Frame11->tileLayout().cell(cols - 1, rows - 1);
+    const CellGeometry last = sourceView(*form_)->tileLayout().cell(cols - 1, rows - 1);
     const int x = last.image.right - 1, y = last.image.bottom - 1;
-    form_->Frame11PaintBox1MouseMove(x, y);
-    QCOMPARE(form_->Frame11->PaintBox1->cursor().shape(), Qt::BitmapCursor);
-    form_->Frame11PaintBox1MouseDown(x, y);
+    pointAt(sourceView(*form_), x, y);
+    QCOMPARE(sourceView(*form_)->paintBox()->cursor().shape(), Qt::BitmapCursor);
+    clickAt(sourceView(*form_), x, y);
     QCOMPARE(form_->state().settings.bkcolor, 0x801D27u); // TColor of (39, 29)
     // One pixel further right or down is the silver frame: nothing is picked.
     for (auto [fx, fy] : {std::pair{x + 1, y}, std::pair{x, y + 1}, std::pair{x + 3, y + 3}}) {
-        form_->Frame11PaintBox1MouseDown(fx, fy);
+        clickAt(sourceView(*form_), fx, fy);
         QCOMPARE(form_->state().settings.bkcolor, 0x801D27u);
     }
-    form_->Frame11PaintBox1MouseMove(x + 1, y);
-    QCOMPARE(form_->Frame11->PaintBox1->cursor().shape(), Qt::ArrowCursor);
+    pointAt(sourceView(*form_), x + 1, y);
+    QCOMPARE(sourceView(*form_)->paintBox()->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(dialogs_->messages.empty());
 }
 
-void UokuimgTest::sideWindowButtons() {
+void MainWindowTest::sideWindowButtons() {
     load();
     // "Gamma": "OK" re-renders, anything else does not.
     markPreview(*form_);
     dialogs_->modalScripts.push_back([](QDialog*) { return int(QDialog::Rejected); });
-    form_->Button7->click();
+    press(*form_, "gammaButton");
     QVERIFY(previewMarked(*form_));
     dialogs_->modalScripts.push_back([](QDialog*) { return int(QDialog::Accepted); });
-    form_->Button7->click();
+    press(*form_, "gammaButton");
     QVERIFY(!previewMarked(*form_));
     // "Edit Sequence Table" closed without "OK": nothing changes.
     markPreview(*form_);
     dialogs_->modalScripts.push_back([](QDialog*) { return int(QDialog::Rejected); });
-    form_->Button3->click();
+    press(*form_, "editSequenceButton");
     QVERIFY(previewMarked(*form_));
     QVERIFY(dialogs_->modalScripts.empty());
     // The animation window opens on the destination's tiles.
@@ -721,46 +864,46 @@ void UokuimgTest::sideWindowButtons() {
         shown = d;
         return int(QDialog::Rejected);
     });
-    form_->Button2->click();
-    QCOMPARE(shown, static_cast<QDialog*>(form_->Form5));
+    press(*form_, "editAnimationButton");
+    QCOMPARE(shown, static_cast<QDialog*>(sideWindow<AnimationDialog>(*form_)));
     dialogs_->modalScripts.push_back([&](QDialog* d) {
         shown = d;
         return int(QDialog::Rejected);
     });
-    form_->Button1->click();
-    QCOMPARE(shown, static_cast<QDialog*>(form_->Form4));
+    press(*form_, "editFontAssignButton");
+    QCOMPARE(shown, static_cast<QDialog*>(sideWindow<CharAssignDialog>(*form_)));
     QVERIFY(dialogs_->messages.empty());
 }
 
-void UokuimgTest::sideWindowsWithoutTiles() {
-    form_->Button1->click();
-    form_->Button2->click();
+void MainWindowTest::sideWindowsWithoutTiles() {
+    press(*form_, "editFontAssignButton");
+    press(*form_, "editAnimationButton");
     QCOMPARE(dialogs_->warnings(), (QStringList{"No tiles loaded!", "No tiles loaded!"}));
     QVERIFY(dialogs_->modalScripts.empty());
 }
 
-void UokuimgTest::exportBeforeLoadingAndInRgb() {
-    form_->Button5->click();
+void MainWindowTest::exportBeforeLoadingAndInRgb() {
+    press(*form_, "exportDestinationButton");
     QCOMPARE(dialogs_->warnings(), QStringList{"No image loaded!"});
     load();
-    form_->ComboBox1->setEditText("RGB");
-    form_->Button5->click();
+    listNamed(*form_, "colorModeList")->setEditText("RGB");
+    press(*form_, "exportDestinationButton");
     QCOMPARE(dialogs_->warnings().last(),
              QString("Can't export true color RGB mode. Use \"Store DST\"!"));
     QVERIFY(dialogs_->fileCaptions.size() == 1); // only the load's dialog
-    form_->ComboBox1->setEditText("BW 1/1");
-    form_->ComboBox4->setEditText("oku image");
-    form_->Button5->click();
+    listNamed(*form_, "colorModeList")->setEditText("BW 1/1");
+    listNamed(*form_, "outputFormatList")->setEditText("oku image");
+    press(*form_, "exportDestinationButton");
     QCOMPARE(dialogs_->warnings().last(), QString("Select an output format!"));
 }
 
-void UokuimgTest::exportWritesAFile() {
+void MainWindowTest::exportWritesAFile() {
     load(16, 8);
     const QString out = dir_->filePath("image.img");
     dialogs_->fileAnswers.push_back(out);
-    form_->ComboBox1->setEditText("BW 1/1");
-    form_->CheckBox1->click(); // no background layer
-    form_->Button5->click();
+    listNamed(*form_, "colorModeList")->setEditText("BW 1/1");
+    toggle(check(*form_, "createBackgroundCheck")); // no background layer
+    press(*form_, "exportDestinationButton");
     QVERIFY(dialogs_->warnings().isEmpty());
     QCOMPARE(dialogs_->fileFilters.last(), QString("OKU Image (*.img *.IMG)"));
     const QByteArray file = readAll(out);
@@ -771,10 +914,10 @@ void UokuimgTest::exportWritesAFile() {
     QCOMPARE(form_->state().settings.buildimage, 0);
 }
 
-void UokuimgTest::exportWarningsCanBeAborted() {
+void MainWindowTest::exportWarningsCanBeAborted() {
     load();
-    form_->ComboBox4->setEditText("CAT/Picture");
-    form_->CheckBox2->click(); // "Link font data"
+    listNamed(*form_, "outputFormatList")->setEditText("CAT/Picture");
+    toggle(check(*form_, "linkFontCheck")); // "Link font data"
     QString caption;
     QStringList lines;
     dialogs_->modalScripts.push_back([&](QDialog* d) {
@@ -783,7 +926,7 @@ void UokuimgTest::exportWarningsCanBeAborted() {
         lines = w->warningLines();
         return int(QDialog::Rejected);
     });
-    form_->Button5->click();
+    press(*form_, "exportDestinationButton");
     QCOMPARE(caption, QString("There are 4 warnings:"));
     QCOMPARE(lines.first(),
              QString(">>Warning: CAT/Picture format manages BW and CFX Grey/RGB mode only.!"));
@@ -795,9 +938,9 @@ void UokuimgTest::exportWarningsCanBeAborted() {
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("keep");
     old.close();
-    form_->ComboBox4->setEditText("OKU Image");
-    form_->CheckBox2->click();
-    form_->CheckBox5->click(); // "Append file" off
+    listNamed(*form_, "outputFormatList")->setEditText("OKU Image");
+    toggle(check(*form_, "linkFontCheck"));
+    toggle(check(*form_, "appendFileCheck")); // "Append file" off
     dialogs_->fileAnswers.push_back(out);
     dialogs_->modalScripts.push_back([&](QDialog* d) {
         auto* w = static_cast<WarningDialog*>(d);
@@ -805,83 +948,84 @@ void UokuimgTest::exportWarningsCanBeAborted() {
         lines = w->warningLines();
         return int(QDialog::Rejected);
     });
-    form_->Button5->click();
+    press(*form_, "exportDestinationButton");
     QCOMPARE(caption, QString());
     QCOMPARE(lines.first(), QString(">>Warning: File will be overwritten. To append an existing "
                                     "file, check \"Append file\"!"));
     QCOMPARE(readAll(out), QByteArray("keep"));
 }
 
-void UokuimgTest::helpBanner() {
+void MainWindowTest::helpBanner() {
     MainWindow& f = *form_;
-    f.Image9MouseMove(10, 20);
-    QVERIFY(f.Image10->isVisible());
-    QVERIFY(!f.Image11->isVisible());
-    f.Image9MouseMove(57, 20);
-    QVERIFY(!f.Image10->isVisible());
-    QVERIFY(f.Image11->isVisible());
-    f.FormMouseMove(117, 20);
-    QVERIFY(!f.Image10->isVisible());
-    QVERIFY(!f.Image11->isVisible());
-    f.Image9MouseMove(56, 54);
-    QVERIFY(f.Image10->isVisible());
-    f.FormMouseMove(56, 55);
-    QVERIFY(!f.Image10->isVisible());
+    moveOver(bannerButtons(f), QPoint(10, 20));
+    QVERIFY(control(f, "helpHighlight")->isVisible());
+    QVERIFY(!control(f, "webHighlight")->isVisible());
+    moveOver(bannerButtons(f), QPoint(57, 20));
+    QVERIFY(!control(f, "helpHighlight")->isVisible());
+    QVERIFY(control(f, "webHighlight")->isVisible());
+    moveOver(bannerButtons(f), QPoint(117, 20));
+    QVERIFY(!control(f, "helpHighlight")->isVisible());
+    QVERIFY(!control(f, "webHighlight")->isVisible());
+    moveOver(bannerButtons(f), QPoint(56, 54));
+    QVERIFY(control(f, "helpHighlight")->isVisible());
+    moveOver(bannerButtons(f), QPoint(56, 55));
+    QVERIFY(!control(f, "helpHighlight")->isVisible());
 
     // Help: a missing file is reported; an existing one goes to the shell.
-    f.setHelpfile(dir_->filePath("Doc/OKUImg.htm"));
-    f.Image9MouseMove(10, 20);
-    f.FormMouseDown(10, 20);
-    QVERIFY(!f.Image10->isVisible());
+    f.setHelpFile(dir_->filePath("Doc/OKUImg.htm"));
+    moveOver(bannerButtons(f), QPoint(10, 20));
+    clickOn(bannerButtons(f), QPoint(10, 20));
+    QVERIFY(!control(f, "helpHighlight")->isVisible());
     QCOMPARE(dialogs_->warnings(), QStringList{"Unable to open help file!"});
     QVERIFY(shell_->opened.isEmpty());
     QDir().mkpath(dir_->filePath("Doc"));
-    QFile help(f.helpfile());
+    QFile help(f.helpFile());
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.close();
-    f.FormMouseDown(54, 20);
-    QCOMPARE(shell_->opened, QList<QUrl>{QUrl::fromLocalFile(f.helpfile())});
+    clickOn(bannerButtons(f), QPoint(54, 20));
+    QCOMPARE(shell_->opened, QList<QUrl>{QUrl::fromLocalFile(f.helpFile())});
     shell_->answer = false;
-    f.FormMouseDown(0, 0);
+    clickOn(bannerButtons(f), QPoint(0, 0));
     QCOMPARE(dialogs_->warnings().size(), 2);
     // The web page never reports; presses beside the picture do nothing.
     const qsizetype before = shell_->opened.size();
-    f.FormMouseDown(55, 20);
-    f.FormMouseDown(116, 54);
+    clickOn(bannerButtons(f), QPoint(55, 20));
+    clickOn(bannerButtons(f), QPoint(116, 54));
     QCOMPARE(dialogs_->warnings().size(), 2);
     for (qsizetype i = before; i < shell_->opened.size(); ++i)
-        QVERIFY(shell_->opened[i] != QUrl::fromLocalFile(f.helpfile()));
+        QVERIFY(shell_->opened[i] != QUrl::fromLocalFile(f.helpFile()));
     const qsizetype afterWeb = shell_->opened.size();
-    f.FormMouseDown(117, 20);
-    f.FormMouseDown(-1, 20);
-    f.FormMouseDown(20, 55);
+    clickOn(bannerButtons(f), QPoint(117, 20));
+    clickOn(bannerButtons(f), QPoint(-1, 20));
+    clickOn(bannerButtons(f), QPoint(20, 55));
     QCOMPARE(shell_->opened.size(), afterWeb);
     QCOMPARE(dialogs_->warnings().size(), 2);
 }
 
-void UokuimgTest::splitterRatio() {
+void MainWindowTest::splitterRatio() {
     MainWindow& f = *form_;
     f.resize(903, 500);
     QCoreApplication::processEvents();
     auto expectSource = [&](double ratio) {
-        const int w = f.Splitter1->width() - 3;
+        const int w = splitter(f)->width() - 3;
         return int(std::nearbyint(w * ratio));
     };
-    QCOMPARE(f.splitratio(), 0.5);
-    QCOMPARE(f.GroupBoxSource->width(), expectSource(0.5));
-    QCOMPARE(f.GroupBoxSource->width() + f.GroupBoxDestination->width() + 3, f.Splitter1->width());
+    QCOMPARE(f.splitRatio(), 0.5);
+    QCOMPARE(control(f, "sourceGroup")->width(), expectSource(0.5));
+    QCOMPARE(control(f, "sourceGroup")->width() + control(f, "destinationGroup")->width() + 3,
+             splitter(f)->width());
     // The splitter moved to a quarter: the ratio follows and survives a resize.
-    const int w = f.Splitter1->width() - 3;
-    f.Splitter1->setSizes({w / 4, w - w / 4});
-    f.Splitter1Moved();
+    const int w = splitter(f)->width() - 3;
+    dragSplitter(splitter(f), w / 4);
+    QCOMPARE(splitter(f)->sizes(), (QList<int>{w / 4, w - w / 4}));
     const double ratio = double(w / 4) / w;
-    QCOMPARE(f.splitratio(), ratio);
+    QCOMPARE(f.splitRatio(), ratio);
     f.resize(1203, 500);
     QCoreApplication::processEvents();
-    QCOMPARE(f.GroupBoxSource->width(), expectSource(ratio));
+    QCOMPARE(control(f, "sourceGroup")->width(), expectSource(ratio));
 }
 
-void UokuimgTest::splitterRoundsHalvesToEven_data() {
+void MainWindowTest::splitterRoundsHalvesToEven_data() {
     QTest::addColumn<int>("ratioSource"); // the splitter set to ratioSource : ratioRest
     QTest::addColumn<int>("ratioRest");
     QTest::addColumn<int>("available"); // view area minus the splitter
@@ -892,7 +1036,7 @@ void UokuimgTest::splitterRoundsHalvesToEven_data() {
     QTest::newRow("576.75 to 577") << 3 << 1 << 769 << 577;
 }
 
-void UokuimgTest::splitterRoundsHalvesToEven() {
+void MainWindowTest::splitterRoundsHalvesToEven() {
     QFETCH(int, ratioSource);
     QFETCH(int, ratioRest);
     QFETCH(int, available);
@@ -900,32 +1044,30 @@ void UokuimgTest::splitterRoundsHalvesToEven() {
     MainWindow& f = *form_;
     // Resize so that the view area left of "Filter" is exactly `area` wide.
     auto setArea = [&f](int area) {
-        f.resize(f.width() + (area - f.Splitter1->width()), 500);
+        f.resize(f.width() + (area - splitter(f)->width()), 500);
         QCoreApplication::processEvents();
     };
     setArea(800 + 3);
-    f.Splitter1->setSizes({800 / (ratioSource + ratioRest) * ratioSource,
-                           800 / (ratioSource + ratioRest) * ratioRest});
-    f.Splitter1Moved();
-    QCOMPARE(f.splitratio(), double(ratioSource) / (ratioSource + ratioRest));
+    dragSplitter(splitter(f), 800 / (ratioSource + ratioRest) * ratioSource);
+    QCOMPARE(f.splitRatio(), double(ratioSource) / (ratioSource + ratioRest));
     setArea(available + 3);
-    QCOMPARE(f.Splitter1->width(), available + 3);
-    QCOMPARE(f.GroupBoxSource->width(), source);
-    QCOMPARE(f.GroupBoxDestination->width(), available - source);
+    QCOMPARE(splitter(f)->width(), available + 3);
+    QCOMPARE(control(f, "sourceGroup")->width(), source);
+    QCOMPARE(control(f, "destinationGroup")->width(), available - source);
 }
 
-void UokuimgTest::screenshot() {
+void MainWindowTest::screenshot() {
     form_->resize(760, 460);
     load();
-    form_->ComboBox2->setEditText("3 Steps");
+    listNamed(*form_, "ditheringList")->setEditText("3 Steps");
     QCoreApplication::processEvents();
     QDir().mkpath(POKU_BINARY_DIR "/screenshots");
     QVERIFY(form_->grab().save(POKU_BINARY_DIR "/screenshots/mainwindow.png"));
     for (auto* tabs : form_->findChildren<QTabWidget*>())
         if (tabs->count() == 2) tabs->setCurrentIndex(1);
-    form_->Edits[0]->setText("4");
+    tileField(*form_, 0)->setText("4");
     QVERIFY(form_->grab().save(POKU_BINARY_DIR "/screenshots/mainwindow-output.png"));
 }
 
-QTEST_MAIN(UokuimgTest)
+QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

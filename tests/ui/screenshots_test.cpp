@@ -3,12 +3,13 @@
 // screenshots/docs/ in the build folder; docs/ and pokuimg/res/Doc/ hold the committed copies.
 #include "pokuimg/ui/main_window.h"
 
-#include "pokuimg/ui/shell.h"
 #include "pokuimg/ui/animation_dialog.h"
 #include "pokuimg/ui/cfx_palette_dialog.h"
 #include "pokuimg/ui/char_assign_dialog.h"
-#include "pokuimg/ui/sequence_dialog.h"
 #include "pokuimg/ui/gamma_dialog.h"
+#include "pokuimg/ui/sequence_dialog.h"
+#include "pokuimg/ui/shell.h"
+#include "pokuimg/ui/tile_view.h"
 #include "pokuimg/ui/warning_dialog.h"
 #include "scripted_dialogs.h"
 #include "widget_finders.h"
@@ -24,6 +25,7 @@
 
 using namespace poku;
 using namespace poku::ui;
+using poku::ui::testing::childNamed;
 using poku::ui::testing::ScriptedDialogs;
 
 namespace {
@@ -70,6 +72,13 @@ class ScreenshotsTest : public QObject {
     template <class Window>
     void onNextWindow(const QString& name, std::function<void(Window&)> fill);
     void cutIntoTiles();
+    // A real click on the main window's button called `name`.
+    void click(const char* name) {
+        QTest::mouseClick(childNamed<QPushButton>(form_.get(), name), Qt::LeftButton);
+    }
+    QLineEdit* tileField(const char* name) { return childNamed<QLineEdit>(form_.get(), name); }
+    QComboBox* list(const char* name) { return childNamed<QComboBox>(form_.get(), name); }
+    template <class Dialog> QDialog* sideWindow() { return form_->findChild<Dialog*>(); }
 
     std::unique_ptr<ScriptedDialogs> dialogs_;
     std::unique_ptr<SilentShell> shell_;
@@ -84,8 +93,8 @@ void ScreenshotsTest::init() {
     form_->resize(900, 520);
     form_->show();
     dialogs_->fileAnswers.push_back(kScene);
-    form_->Button6Click(); // "Load Src"
-    QVERIFY(form_->Frame11->loaded);
+    click("loadSourceButton");
+    QVERIFY(childNamed<TileView>(form_.get(), "sourceView")->hasPicture());
     shown_ = nullptr;
 }
 
@@ -113,27 +122,27 @@ void ScreenshotsTest::onNextWindow(const QString& name, std::function<void(Windo
 
 // The scene cut into 8 x 4 tiles of 16 x 16 pixels, as for the char and animation windows.
 void ScreenshotsTest::cutIntoTiles() {
-    form_->Edits[0]->setText("8");
-    form_->Edits[1]->setText("4");
-    QCOMPARE(form_->Edits[2]->text(), QString("16"));
+    tileField("tileColsField")->setText("8");
+    tileField("tileRowsField")->setText("4");
+    QCOMPARE(tileField("tileWidthField")->text(), QString("16"));
 }
 
 void ScreenshotsTest::mainWindow() {
     // The scene in the start mode "7 Colors 3/3", both views magnified twice.
-    QCOMPARE(form_->ComboBox1->currentText(), QString("7 Colors 3/3"));
-    form_->Button16Click(); // "+"
+    QCOMPARE(list("colorModeList")->currentText(), QString("7 Colors 3/3"));
+    click("zoomInButton");
     save(*form_, "mainwindow");
     for (auto* tabs : form_->findChildren<QTabWidget*>())
         if (tabs->count() == 2) tabs->setCurrentIndex(1);
     cutIntoTiles();
-    form_->ComboBox3->setEditText("Create 8/8");
+    list("spriteList")->setEditText("Create 8/8");
     save(*form_, "mainwindow-output");
 }
 
 void ScreenshotsTest::gammaWindow() {
     onNextWindow<GammaDialog>("gamma", [](GammaDialog& w) { testing::click(&w, "Root"); });
-    form_->Button7->click(); // "Gamma"
-    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form2));
+    click("gammaButton");
+    QCOMPARE(shown_, sideWindow<GammaDialog>());
 }
 
 void ScreenshotsTest::sequenceWindow() {
@@ -141,8 +150,8 @@ void ScreenshotsTest::sequenceWindow() {
         testing::click(&w, "Process");
         QVERIFY(w.processed());
     });
-    form_->Button3->click(); // "Edit Sequence Table"
-    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form3));
+    click("editSequenceButton");
+    QCOMPARE(shown_, sideWindow<SequenceDialog>());
 }
 
 void ScreenshotsTest::charAssignmentWindow() {
@@ -155,8 +164,8 @@ void ScreenshotsTest::charAssignmentWindow() {
         // Row 65 "A" lies one row below the top row 64.
         QTest::mouseClick(w.findChild<QWidget*>("charTable"), Qt::LeftButton, {}, QPoint(50, 40));
     });
-    form_->Button1->click(); // "Edit Assign Table" of "Font"
-    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form4));
+    click("editFontAssignButton");
+    QCOMPARE(shown_, sideWindow<CharAssignDialog>());
 }
 
 void ScreenshotsTest::animationWindow() {
@@ -169,23 +178,26 @@ void ScreenshotsTest::animationWindow() {
             w.tick();
         testing::click(&w, "| | Pause");
     });
-    form_->Button2->click(); // "Edit Assign Table" of "Image Animation"
-    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form5));
+    click("editAnimationButton");
+    QCOMPARE(shown_, sideWindow<AnimationDialog>());
 }
 
 void ScreenshotsTest::cfxPaletteWindow() {
-    onNextWindow<CfxPaletteDialog>("cfxpalette", [](CfxPaletteDialog& w) { QVERIFY(w.selectedPalette() == CfxPaletteChoice::Real); });
-    form_->ComboBox1->setEditText("Grey CFX"); // opens on "real"
-    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form6));
+    onNextWindow<CfxPaletteDialog>("cfxpalette", [](CfxPaletteDialog& w) {
+        QVERIFY(w.selectedPalette() == CfxPaletteChoice::Real);
+    });
+    list("colorModeList")->setEditText("Grey CFX"); // opens on "real"
+    QCOMPARE(shown_, sideWindow<CfxPaletteDialog>());
 }
 
 void ScreenshotsTest::attentionWindow() {
     // "CAT/Picture" in "7 Colors 3/3" with the "Rows" layout: two warnings before the export.
-    form_->ComboBox4->setEditText("CAT/Picture");
-    onNextWindow<WarningDialog>(
-        "attention", [](WarningDialog& w) { QCOMPARE(w.groupCaption(), QString("There are 2 warnings:")); });
-    form_->Button5->click(); // "Export Dst"; "!-- Abort" writes nothing
-    QCOMPARE(shown_, static_cast<QDialog*>(form_->Form7));
+    list("outputFormatList")->setEditText("CAT/Picture");
+    onNextWindow<WarningDialog>("attention", [](WarningDialog& w) {
+        QCOMPARE(w.groupCaption(), QString("There are 2 warnings:"));
+    });
+    click("exportDestinationButton"); // "!-- Abort" writes nothing
+    QCOMPARE(shown_, sideWindow<WarningDialog>());
 }
 
 QTEST_MAIN(ScreenshotsTest)

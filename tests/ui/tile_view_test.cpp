@@ -1,4 +1,5 @@
-// The tile view: layout sizes, frames and centring as painted, tilexy, and the two loaders.
+// The tile view: layout sizes, frames and centring as painted, the grid and zoom it accepts,
+// the pointer-to-tile mapping, and the two loaders.
 #include "pokuimg/ui/tile_view.h"
 
 #include "scripted_dialogs.h"
@@ -32,73 +33,120 @@ QRgb rgb(uint32_t scan) {
 
 } // namespace
 
-class UsrcdstTest : public QObject {
+class TileViewTest : public QObject {
     Q_OBJECT
 
   private slots:
     void newViewIsEmpty();
-    void setpictureResetsGridAndZoom();
+    void setPictureResetsGridAndZoom();
+    void gridAndZoomRefuseWhatTheViewCannotHold();
+    void changePixelsRepaints();
     void layoutSizesThePaintBox();
     void paintsFramesAndZoomedTiles_data();
     void paintsFramesAndZoomedTiles();
     void centresAGridSmallerThanTheView();
-    void tilexyOnTheView();
-    void loadfileAcceptsAPictureAndRefusesOthers();
-    void loadclipboard();
+    void tileAtOnTheView();
+    void loadFileAcceptsAPictureAndRefusesOthers();
+    void loadClipboard();
     void screenshot();
 };
 
-void UsrcdstTest::newViewIsEmpty() {
+void TileViewTest::newViewIsEmpty() {
     TileView view;
-    QCOMPARE(view.loaded, 0);
-    QCOMPARE(view.tilexy(10, 10, true), -1);
+    QVERIFY(!view.hasPicture());
+    QCOMPARE(view.tileAt(10, 10, true), -1);
     view.show();
-    QImage shot = view.PaintBox1->grab().toImage();
+    QImage shot = view.paintBox()->grab().toImage();
     QCOMPARE(shot.pixel(5, 5), view.palette().color(QPalette::Button).rgb());
 }
 
-void UsrcdstTest::setpictureResetsGridAndZoom() {
+void TileViewTest::setPictureResetsGridAndZoom() {
     TileView view;
-    view.setpicture(gradient(10, 10));
-    view.tilecols = view.tilerows = 2;
-    view.rendercols = view.renderrows = 5;
-    view.zoomx = view.zoomy = 3;
-    view.setpicture(gradient(100, 40));
-    QCOMPARE(view.loaded, 1);
-    QCOMPARE(view.picture.width, 100);
-    QCOMPARE(view.tilecols, 1);
-    QCOMPARE(view.tilerows, 1);
-    QCOMPARE(view.rendercols, 1);
-    QCOMPARE(view.renderrows, 1);
-    QCOMPARE(view.zoomx, 1);
-    QCOMPARE(view.zoomy, 1);
-    QCOMPARE(view.viewwidth, 104);
-    QCOMPARE(view.viewheight, 44);
+    view.setPicture(gradient(10, 10), 2, 2, 3);
+    QCOMPARE(view.tileCols(), 2);
+    QCOMPARE(view.zoom(), 3);
+    view.setPicture(gradient(100, 40));
+    QVERIFY(view.hasPicture());
+    QCOMPARE(view.picture().width, 100);
+    QCOMPARE(view.tileCols(), 1);
+    QCOMPARE(view.tileRows(), 1);
+    QCOMPARE(view.zoom(), 1);
+    QCOMPARE(view.gridSize(), QSize(104, 44));
+    // A grid or zoom out of range is kept to it.
+    view.setPicture(gradient(100, 40), 0, -3, 9);
+    QCOMPARE(view.tileCols(), 1);
+    QCOMPARE(view.tileRows(), 1);
+    QCOMPARE(view.zoom(), 8);
+    view.setPicture(gradient(100, 40), 5, 5, 0);
+    QCOMPARE(view.zoom(), 1);
 }
 
-void UsrcdstTest::layoutSizesThePaintBox() {
+void TileViewTest::gridAndZoomRefuseWhatTheViewCannotHold() {
+    TileView view;
+    QVERIFY(!view.setTileGrid(2, 2)); // no picture: one tile only
+    QCOMPARE(view.tileCols(), 1);
+    view.setPicture(gradient(20000, 2));
+    QVERIFY(view.setTileGrid(4, 2));
+    QCOMPARE(view.gridSize(), QSize(20000 + 3 * 4 + 1, 2 + 3 * 2 + 1));
+    for (auto [cols, rows] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{20000, 1}}) {
+        QVERIFY(!view.setTileGrid(cols, rows));
+        QCOMPARE(view.tileCols(), 4);
+        QCOMPARE(view.tileRows(), 2);
+    }
+    // Zoom 3 gives a 60013-pixel grid, zoom 4 would exceed 16 bits.
+    QVERIFY(view.zoomFits(3));
+    QVERIFY(!view.zoomFits(4));
+    QVERIFY(view.setZoom(3));
+    QCOMPARE(view.gridSize().width(), 60013);
+    for (int zoom : {4, 0, 9}) {
+        QVERIFY(!view.setZoom(zoom));
+        QCOMPARE(view.zoom(), 3);
+    }
+    view.clear();
+    QVERIFY(!view.hasPicture());
+    QVERIFY(view.picture().empty());
+    QCOMPARE(view.tileCols(), 1);
+    QCOMPARE(view.zoom(), 1);
+}
+
+void TileViewTest::changePixelsRepaints() {
+    TileView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(104, 44);
+    view.show();
+    view.setPicture(gradient(100, 40));
+    const int result = view.changePixels([](Picture& p) {
+        p.at(0, 0) = 0x00FF00;
+        return 7;
+    });
+    QCOMPARE(result, 7);
+    QCOMPARE(view.paintBox()->grab().toImage().pixel(2, 2), rgb(0x00FF00));
+    // A change of size lays the view out again.
+    view.changePixels([](Picture& p) { p = gradient(50, 10); });
+    QCOMPARE(view.gridSize(), QSize(54, 14));
+    // Centred by (104 - 54) div 2 and (44 - 14) div 2: the image starts at (27, 17).
+    QCOMPARE(view.tileAt(27, 17, false), 0);
+    QCOMPARE(view.tileAt(26, 17, false), -1);
+}
+
+void TileViewTest::layoutSizesThePaintBox() {
     TileView view;
     view.resize(200, 150);
     view.show();
-    view.setpicture(gradient(300, 20));
-    view.zoomx = view.zoomy = 2;
-    view.tilecols = 3;
-    view.layout();
-    QCOMPARE(view.viewwidth, 610);
-    QCOMPARE(view.viewheight, 44);
+    view.setPicture(gradient(300, 20), 3, 1, 2);
+    QCOMPARE(view.gridSize(), QSize(610, 44));
     // The grid is wider than the view, so the paint box is the grid's width; it is at least as
     // tall as the visible area.
-    QCOMPARE(view.PaintBox1->width(), 610);
+    QCOMPARE(view.paintBox()->width(), 610);
     QCoreApplication::processEvents();
-    QVERIFY(view.PaintBox1->height() >= view.viewport()->height());
+    QVERIFY(view.paintBox()->height() >= view.viewport()->height());
     QVERIFY(view.horizontalScrollBar()->maximum() > 0);
-    view.loaded = 0;
-    view.layout();
+    view.clear();
     QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
     QCOMPARE(view.verticalScrollBar()->maximum(), 0);
 }
 
-void UsrcdstTest::paintsFramesAndZoomedTiles_data() {
+void TileViewTest::paintsFramesAndZoomedTiles_data() {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::addColumn<uint>("expected");
@@ -123,7 +171,7 @@ void UsrcdstTest::paintsFramesAndZoomedTiles_data() {
     QTest::newRow("bottom red") << 50 << 83 << red;
 }
 
-void UsrcdstTest::paintsFramesAndZoomedTiles() {
+void TileViewTest::paintsFramesAndZoomedTiles() {
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(uint, expected);
@@ -131,49 +179,46 @@ void UsrcdstTest::paintsFramesAndZoomedTiles() {
     view.setFrameShape(QFrame::NoFrame);
     view.resize(207, 84);
     view.show();
-    view.setpicture(gradient(100, 40));
-    view.tilecols = 2;
-    view.zoomx = view.zoomy = 2;
-    view.layout();
-    QCOMPARE(view.PaintBox1->size(), QSize(207, 84));
-    QImage shot = view.PaintBox1->grab().toImage();
+    view.setPicture(gradient(100, 40), 2, 1, 2);
+    QCOMPARE(view.paintBox()->size(), QSize(207, 84));
+    QImage shot = view.paintBox()->grab().toImage();
     QCOMPARE(QString::number(shot.pixel(x, y), 16), QString::number(expected, 16));
 }
 
-void UsrcdstTest::centresAGridSmallerThanTheView() {
+void TileViewTest::centresAGridSmallerThanTheView() {
     TileView view;
     view.setFrameShape(QFrame::NoFrame);
     view.resize(204, 144);
     view.show();
-    view.setpicture(gradient(100, 40));
-    QCOMPARE(view.PaintBox1->size(), QSize(204, 144));
-    QImage shot = view.PaintBox1->grab().toImage();
+    view.setPicture(gradient(100, 40));
+    QCOMPARE(view.paintBox()->size(), QSize(204, 144));
+    QImage shot = view.paintBox()->grab().toImage();
     // Offsets (204 - 104) div 2 = 50 and (144 - 44) div 2 = 50.
     QCOMPARE(shot.pixel(49, 70), view.palette().color(QPalette::Button).rgb());
     QCOMPARE(shot.pixel(50, 70), 0xFFFF0000u);
     QCOMPARE(shot.pixel(52, 52), rgb(0x000040));
-    QCOMPARE(view.tilexy(49, 70, true), -1);
-    QCOMPARE(view.tilexy(51, 70, false), -1);
-    QCOMPARE(view.tilexy(52, 70, false), 0);
+    QCOMPARE(view.tileAt(49, 70, true), -1);
+    QCOMPARE(view.tileAt(51, 70, false), -1);
+    QCOMPARE(view.tileAt(52, 70, false), 0);
     QCOMPARE(view.pixelAt(53, 52)->x, 1);
 }
 
-void UsrcdstTest::tilexyOnTheView() {
+void TileViewTest::tileAtOnTheView() {
     TileView view;
     view.setFrameShape(QFrame::NoFrame);
     view.resize(104, 44);
     view.show();
-    view.setpicture(gradient(100, 40));
+    view.setPicture(gradient(100, 40));
     for (int x : {0, 1, 102})
-        QCOMPARE(view.tilexy(x, 20, false), -1);
+        QCOMPARE(view.tileAt(x, 20, false), -1);
     for (int x : {2, 50, 101})
-        QCOMPARE(view.tilexy(x, 20, false), 0);
+        QCOMPARE(view.tileAt(x, 20, false), 0);
     for (int x : {0, 102})
-        QCOMPARE(view.tilexy(QPoint(x, 20), true), 0);
-    QCOMPARE(view.tilexy(103, 20, true), -1);
+        QCOMPARE(view.tileAt(QPoint(x, 20), true), 0);
+    QCOMPARE(view.tileAt(103, 20, true), -1);
 }
 
-void UsrcdstTest::loadfileAcceptsAPictureAndRefusesOthers() {
+void TileViewTest::loadFileAcceptsAPictureAndRefusesOthers() {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     TileView view(nullptr, &dialogs);
@@ -186,54 +231,50 @@ void UsrcdstTest::loadfileAcceptsAPictureAndRefusesOthers() {
     broken.write("BM this is not a bitmap");
     broken.close();
 
-    QVERIFY(view.loadfile(good));
-    QCOMPARE(view.loaded, 1);
-    QCOMPARE(view.picture.width, 30);
-    QCOMPARE(view.picture.at(5, 5), 0x0A141Eu);
-    view.zoomx = view.zoomy = 2;
-    view.tilecols = 2;
-    const Picture before = view.picture;
+    QVERIFY(view.loadFile(good));
+    QVERIFY(view.hasPicture());
+    QCOMPARE(view.picture().width, 30);
+    QCOMPARE(view.picture().at(5, 5), 0x0A141Eu);
+    QVERIFY(view.setZoom(2));
+    QVERIFY(view.setTileGrid(2, 1));
+    const Picture before = view.picture();
     for (const QString& bad : {dir.filePath("missing.png"), broken.fileName(), QString()}) {
-        QVERIFY(!view.loadfile(bad));
+        QVERIFY(!view.loadFile(bad));
         QCOMPARE(dialogs.warnings().last(), QString("File not found or invalid format!"));
-        QCOMPARE(view.picture, before);
-        QCOMPARE(view.zoomx, 2);
-        QCOMPARE(view.tilecols, 2);
+        QCOMPARE(view.picture(), before);
+        QCOMPARE(view.zoom(), 2);
+        QCOMPARE(view.tileCols(), 2);
     }
     QCOMPARE(dialogs.warnings().size(), 3);
 }
 
-void UsrcdstTest::loadclipboard() {
+void TileViewTest::loadClipboard() {
     ScriptedDialogs dialogs;
     TileView view(nullptr, &dialogs);
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("only text");
-    QVERIFY(!view.loadclipboard());
+    QVERIFY(!view.loadClipboard());
     QCOMPARE(dialogs.warnings(), QStringList{"Clipboad data not found or invalid format!"});
-    QCOMPARE(view.loaded, 0);
+    QVERIFY(!view.hasPicture());
 
     QImage image(12, 7, QImage::Format_ARGB32);
     image.fill(QColor(200, 100, 50));
     clipboard->setImage(image);
-    QVERIFY(view.loadclipboard());
-    QCOMPARE(view.picture.width, 12);
-    QCOMPARE(view.picture.height, 7);
-    QCOMPARE(view.picture.at(0, 0), 0xC86432u);
+    QVERIFY(view.loadClipboard());
+    QCOMPARE(view.picture().width, 12);
+    QCOMPARE(view.picture().height, 7);
+    QCOMPARE(view.picture().at(0, 0), 0xC86432u);
     QCOMPARE(dialogs.warnings().size(), 1);
 }
 
-void UsrcdstTest::screenshot() {
+void TileViewTest::screenshot() {
     TileView view;
     view.resize(320, 240);
     view.show();
-    view.setpicture(gradient(96, 64));
-    view.tilecols = 3;
-    view.tilerows = 2;
-    view.zoomx = view.zoomy = 2;
-    view.layout();
+    view.setPicture(gradient(96, 64), 3, 2, 2);
     QDir().mkpath(POKU_BINARY_DIR "/screenshots");
     QVERIFY(view.grab().save(POKU_BINARY_DIR "/screenshots/tileview.png"));
 }
 
-QTEST_MAIN(UsrcdstTest)
+QTEST_MAIN(TileViewTest)
 #include "tile_view_test.moc"

@@ -1,5 +1,5 @@
-// Small helpers of the window tests: find a push button by its caption and click it, and read
-// or write a whole file.
+// Small helpers of the window tests: find a widget by its object name or a push button by its
+// caption and click it, and read or write a whole file.
 #pragma once
 
 #include <QByteArray>
@@ -9,6 +9,13 @@
 #include <QWidget>
 
 namespace poku::ui::testing {
+
+// The child of `parent` called `name`; a test that asks for a missing one stops.
+template <class T = QWidget> T* childNamed(const QObject* parent, const char* name) {
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!child) qFatal("no child %s", name);
+    return child;
+}
 
 inline QPushButton* buttonOf(QWidget* w, const QString& text) {
     for (auto* b : w->findChildren<QPushButton*>())
