@@ -3,6 +3,7 @@
 #include "pokuimg/cli/cli.h"
 
 #include "pokuimg/cli/convert_command.h"
+#include "pokuimg/cli/font_command.h"
 #include "pokuimg/cli/render_command.h"
 #include "pokuimg/cli/sequence_command.h"
 #include "pokuimg/cli/settings_flags.h"
@@ -25,6 +26,9 @@ const std::string& helpText() {
             "OUT.bin]\n"
             "                          [--mlc-order]\n"
             "       pokuimg-cli convert INPUT [SETTINGS] [EXPORT] -o OUTPUT\n"
+            "       pokuimg-cli font FONTFILE|FAMILY --size PX --tile-size WxH --chars RANGES\n"
+            "                        [--bold] [--no-antialias] [--baseline N] -o SHEET\n"
+            "                        [--table OUT.txt]\n"
             "       pokuimg-cli --help | --version\n"
             "\n"
             "sequence  processes a buffer sequence as the sequence window's \"Process\" does, one\n"
@@ -39,6 +43,17 @@ const std::string& helpText() {
             "  --mlc-order             those bytes in the order of the CAT/MLC export\n"
             "convert   exports INPUT as \"Export Dst\" does, with the same checks and warnings.\n"
             "  -o OUTPUT               the file to write (created or replaced; see --append)\n"
+            "font      draws a font (a font file, or an installed family) into a sheet of\n"
+            "          character tiles, rows of 16, black on white, for convert --font.\n"
+            "  --size PX               the font's size in pixels\n"
+            "  --tile-size WxH         each character's tile\n"
+            "  --chars RANGES          codes 0 to 255 (Windows-1252; decimal, $HH or 0xHH) and\n"
+            "                          spans CODE-CODE, comma-separated ('32-126,$A0-$FF')\n"
+            "  --bold  --no-antialias  bold; two colours only instead of greys\n"
+            "  --baseline N            the baseline's row from a tile's top (default: from the\n"
+            "                          font's ascent and descent)\n"
+            "  -o SHEET.png|SHEET.bmp  the sheet to write\n"
+            "  --table OUT.txt         also write the char assignment CODE:TILE,... for --font\n"
             "\n"
             "INPUT is a BMP, PNG, JPEG or GIF picture of at most 65531 pixels a side, 64 Mpx\n"
             "(8192 x 8192) in all, and a file of at most 512 MiB. A flag's value follows as the\n"
@@ -80,6 +95,10 @@ const std::string& helpText() {
         "      --anim walk.txt --rle --append -o sprites.img\n"
         "  pokuimg-cli convert sprites.bmp --colors bw --tiles 4x1 --format cat-mlc\n"
         "      --item-name SPRITES --tile-names BALL,HEART,GHOST,ARROW -o sprites.cat\n"
+        "  pokuimg-cli font \"DejaVu Sans\" --size 12 --tile-size 12x16 --chars 32-126 -o font.png\n"
+        "      --table font.txt\n"
+        "  pokuimg-cli font /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf --size 14\n"
+        "      --tile-size 9x16 --chars '$20-$7E' --bold --no-antialias --baseline 12 -o mono.bmp\n"
         "\n"
         "Exit codes: 0 done, 1 usage error, 2 refused (the reason on stderr), 3 stopped by "
         "--strict.\n";
@@ -123,6 +142,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "sequence") return SequenceCommand().run(rest, out, err);
     if (command == "render") return RenderCommand().run(rest, out, err);
     if (command == "convert") return ConvertCommand().run(rest, out, err);
+    if (command == "font") return FontCommand().run(rest, out, err);
     err << "pokuimg-cli: unknown command '" << command << "'\n" << usageText();
     return kUsage;
 }
