@@ -3,7 +3,7 @@
 
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/core/char_ranges.h"
-#include "pokuimg/core/file_store.h"
+#include "base/atomic_file.h"
 #include "pokuimg/io/font_sheet.h"
 #include "pokuimg/io/picture_file.h"
 

@@ -2,7 +2,7 @@
 // character each code 0 to 255 stands for, and the char assignment text of a font sheet.
 #pragma once
 
-#include "pokuimg/core/status.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "base/picture.h"
-#include "pokuimg/core/status.h"
+#include "base/result.h"
 
 #include <cstdint>
 #include <optional>
