@@ -2,13 +2,12 @@
 #include "glyphsmith/dialogs.h"
 
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace glyphsmith {
 
 void QtDialogs::warn(QWidget* owner, const QString& text) {
-    QMessageBox::warning(owner, QGuiApplication::applicationDisplayName(), text);
+    QMessageBox::warning(owner, QStringLiteral("Glyphsmith"), text);
 }
 
 void QtDialogs::information(QWidget* owner, const QString& title, const QString& text) {
@@ -17,13 +16,13 @@ void QtDialogs::information(QWidget* owner, const QString& title, const QString&
     QMessageBox::information(owner, title, shown);
 }
 
-QString QtDialogs::openFile(QWidget* owner, const QString& filter) {
-    return QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
+QString QtDialogs::openFile(QWidget* owner, const QString& filter, const QString& folder) {
+    return QFileDialog::getOpenFileName(owner, QString(), folder, filter);
 }
 
-QString QtDialogs::saveFile(QWidget* owner, const QString& filter) {
+QString QtDialogs::saveFile(QWidget* owner, const QString& filter, const QString& folder) {
     // The name is taken as typed; the caller appends the suffix itself.
-    return QFileDialog::getSaveFileName(owner, QString(), QString(), filter, nullptr,
+    return QFileDialog::getSaveFileName(owner, QString(), folder, filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 

@@ -20,7 +20,7 @@ int usageError(QTextStream& err, const QString& problem) {
 
 QString usageText() {
     return QStringLiteral(
-        "usage: glyphsmith                              open the window\n"
+        "usage: glyphsmith [FILE]                       open the window (with the picture FILE)\n"
         "       glyphsmith forge [--size 8|16] FILE...  print the #BITM record of each picture\n"
         "       glyphsmith --help | --version\n"
         "\n"

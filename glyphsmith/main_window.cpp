@@ -6,18 +6,29 @@
 #include "glyphsmith/model/record.h"
 #include "glyphsmith/picture_box.h"
 #include "glyphsmith/picture_load.h"
+#include "glyphsmith/record_box.h"
 
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
 
 namespace glyphsmith {
 
@@ -29,6 +40,11 @@ const QString kPictureFilter = QStringLiteral(
     "Bitmap files (*.bmp);;All pictures (*.bmp *.png *.gif *.jpg *.jpeg);;All files (*)");
 constexpr int kPreviewWidths[2] = {194, 258};
 constexpr int kPreviewHeight = 130;
+
+// Settings keys: the window's place, and the folder each file dialog last showed.
+const QString kGeometryKey = QStringLiteral("window/geometry");
+const QString kLoadFolderKey = QStringLiteral("dialogs/loadFolder");
+const QString kSaveFolderKey = QStringLiteral("dialogs/saveFolder");
 
 QColor toQColor(Grey grey) {
     const Rgb c = greyColour(grey);
@@ -42,16 +58,44 @@ void setBackground(QWidget* widget, const QColor& colour) {
     widget->setAutoFillBackground(true);
 }
 
+QString lastFolder(const QString& key) {
+    return QSettings().value(key).toString();
+}
+
+void rememberFolder(const QString& key, const QString& chosenFile) {
+    QSettings().setValue(key, QFileInfo(chosenFile).absolutePath());
+}
+
+// The one local file a drag carries, or nothing.
+QString draggedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+    return urls.front().toLocalFile();
+}
+
 } // namespace
+
+void configureApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("glyphsmith"));
+    QCoreApplication::setApplicationName(QStringLiteral("glyphsmith"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("glyphsmith"));
+}
 
 BitmapMakerWindow::BitmapMakerWindow(Dialogs& dialogs, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       dialogs_(dialogs) {
+    setObjectName(QStringLiteral("bitmapMakerWindow"));
     setWindowTitle(QStringLiteral("Glyphsmith! v1.1"));
+    setAcceptDrops(true);
+    createActions();
     createControls();
     createMenus();
+    // One fixed size: whatever the controls need in the platform's fonts.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    restoreGeometry(QSettings().value(kGeometryKey).toByteArray());
     showCurrentColour();
     drawGrid();
 }
@@ -69,207 +113,301 @@ QString BitmapMakerWindow::helpText() {
 }
 
 bool BitmapMakerWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Installed on the screen choice and its edit field only.
+    // Installed on the screen choice and its edit field only: a screen is chosen by picking an
+    // item, never by typing an item's text.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
     }
+    if (event->type() == QEvent::FocusOut && watched == screenChoice_) {
+        // On focus loss the combo box selects the item matching the typed text; with the edit
+        // field's signals blocked it only sees the focus go.
+        const QSignalBlocker blocker(screenChoice_->lineEdit());
+        return static_cast<QObject*>(screenChoice_)->event(event);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void BitmapMakerWindow::createControls() {
-    auto* central = new QWidget(this);
-    central->setFixedSize(560, 422);
-    setCentralWidget(central);
+void BitmapMakerWindow::closeEvent(QCloseEvent* event) {
+    QSettings().setValue(kGeometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
+}
 
-    picWork = new PictureBox(QSize(kWorkAreaSize, kWorkAreaSize), kBoxBackground, true, central);
-    picWork->setObjectName(QStringLiteral("picWork"));
-    picWork->move(8, 8);
-    connect(picWork, &PictureBox::pointerDown, this,
-            [this](QPoint pos, Qt::MouseButton) { picWorkMouseDown(pos); });
+void BitmapMakerWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!draggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
 
-    picBitmap = new PictureBox(QSize(8, 8), kBoxBackground, false, central);
-    picBitmap->setObjectName(QStringLiteral("picBitmap"));
-    picBitmap->hide();
+void BitmapMakerWindow::dropEvent(QDropEvent* event) {
+    const QString fileName = draggedFile(event->mimeData());
+    if (fileName.isEmpty()) return;
+    event->acceptProposedAction();
+    loadPicture(fileName);
+}
 
-    lblTool = new QLabel(QString::fromStdString(toolName(maker_.CurrentTool)), central);
-    lblTool->setObjectName(QStringLiteral("lblTool"));
-    lblTool->setGeometry(150, 8, 130, 16);
+void BitmapMakerWindow::createActions() {
+    newSmallAction_ = new QAction(QStringLiteral("8x8 Bitmap"), this);
+    newSmallAction_->setObjectName(QStringLiteral("newSmallBitmapAction"));
+    connect(newSmallAction_, &QAction::triggered, this, [this] { newBitmap(8); });
+    newLargeAction_ = new QAction(QStringLiteral("16x16 Bitmap"), this);
+    newLargeAction_->setObjectName(QStringLiteral("newLargeBitmapAction"));
+    connect(newLargeAction_, &QAction::triggered, this, [this] { newBitmap(16); });
+    saveAsAction_ = new QAction(QStringLiteral("Save as..."), this);
+    saveAsAction_->setObjectName(QStringLiteral("saveAsAction"));
+    connect(saveAsAction_, &QAction::triggered, this, [this] { saveBitmap(); });
+    loadAction_ = new QAction(QStringLiteral("Load..."), this);
+    loadAction_->setObjectName(QStringLiteral("loadAction"));
+    connect(loadAction_, &QAction::triggered, this, [this] { loadBitmap(); });
 
-    lblLegend = new QLabel(
-        QStringLiteral("- Black             - Dark Grey       - Light Grey      - White"), central);
-    lblLegend->setObjectName(QStringLiteral("lblLegend"));
-    lblLegend->setWordWrap(true);
-    const QFontMetrics metrics = lblLegend->fontMetrics();
-    const int lineHeight = metrics.lineSpacing();
-    // Narrow enough that every "- name" of the legend takes a line of its own.
-    lblLegend->setGeometry(168, 30, metrics.horizontalAdvance(QStringLiteral("- Light Grey")) + 6,
-                           4 * lineHeight + 2);
-    lblLegend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QColor swatchColours[4] = {QColor(0, 0, 0), QColor(68, 68, 4), QColor(204, 204, 204),
-                                     palette().color(QPalette::Window)};
-    for (int i = 0; i < 4; ++i) {
-        auto* swatch = new ClickLabel(central);
-        swatch->setObjectName(QStringLiteral("lblColour%1").arg(i));
-        swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
-        setBackground(swatch, swatchColours[i]);
-        swatch->setGeometry(150, 30 + i * lineHeight + (lineHeight - 12) / 2, 12, 12);
-        connect(swatch, &ClickLabel::clicked, this, [this, i] { lblColourClick(i); });
-        lblColour[static_cast<size_t>(i)] = swatch;
+    const struct {
+        const char* text;
+        const char* name;
+        QKeySequence keys;
+        int tool;
+    } tools[] = {
+        {"&Pixel Tool", "pixelToolAction", QKeySequence(Qt::CTRL | Qt::Key_P), PixelTool},
+        {"&Line Tool", "lineToolAction", QKeySequence(Qt::CTRL | Qt::Key_L), LineTool},
+        {"&Rectangle tool", "rectangleToolAction", QKeySequence(Qt::CTRL | Qt::Key_R),
+         RectangleTool},
+        // Ctrl+C stays the Circle tool's everywhere but in the record box, where it copies.
+        {"&Circle tool", "circleToolAction", QKeySequence(Qt::CTRL | Qt::Key_C), CircleTool},
+    };
+    for (size_t i = 0; i < toolActions_.size(); ++i) {
+        auto* action = new QAction(QString::fromLatin1(tools[i].text), this);
+        action->setObjectName(QString::fromLatin1(tools[i].name));
+        action->setShortcut(tools[i].keys);
+        const int tool = tools[i].tool;
+        connect(action, &QAction::triggered, this, [this, tool] { selectTool(tool); });
+        toolActions_[i] = action;
     }
 
-    lblCurrent = new QLabel(central);
-    lblCurrent->setObjectName(QStringLiteral("lblCurrent"));
-    lblCurrent->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblCurrent->setGeometry(150, 36 + 4 * lineHeight, 24, 24);
-
-    cmdForge = new QPushButton(QStringLiteral("FORGE!"), central);
-    cmdForge->setObjectName(QStringLiteral("cmdForge"));
-    QFont forgeFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
-    forgeFont.setStyleHint(QFont::SansSerif);
-    cmdForge->setFont(forgeFont);
-    cmdForge->setGeometry(296, 8, 200, 48);
-    connect(cmdForge, &QPushButton::clicked, this, [this] { cmdForgeClick(); });
-
-    cmbScreen = new QComboBox(central);
-    cmbScreen->setObjectName(QStringLiteral("cmbScreen"));
-    cmbScreen->setEditable(true);
-    cmbScreen->setInsertPolicy(QComboBox::NoInsert);
-    cmbScreen->addItem(QStringLiteral("96x64 screen"));
-    cmbScreen->addItem(QStringLiteral("128x64 screen"));
-    cmbScreen->setCurrentIndex(-1);
-    cmbScreen->setEditText(QStringLiteral("(default)"));
-    cmbScreen->setGeometry(296, 66, 160, 26);
-    connect(cmbScreen, &QComboBox::activated, this, [this](int index) { cmbScreenClick(index); });
-    // Only picking an item chooses a screen; typed text, even an item's own, does nothing.
-    cmbScreen->installEventFilter(this);
-    cmbScreen->lineEdit()->installEventFilter(this);
-
-    lblHelp = new ClickLabel(QStringLiteral("?"), central);
-    lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblHelp->setAlignment(Qt::AlignCenter);
-    setBackground(lblHelp, QColor(255, 255, 192));
-    lblHelp->setGeometry(central->width() - 8 - 16, 8, 16, 16);
-    connect(lblHelp, &ClickLabel::clicked, this, [this] { lblHelpClick(); });
-
-    fraPreview = new QGroupBox(QStringLiteral("Preview on screen"), central);
-    fraPreview->setObjectName(QStringLiteral("fraPreview"));
-    fraPreview->setGeometry(8, 146, kPreviewWidths[1] + 16, kPreviewHeight + 30);
-    picPrev = new PictureBox(QSize(kPreviewWidths[0] - 2, kPreviewHeight - 2), kBoxBackground, true,
-                             fraPreview);
-    picPrev->setObjectName(QStringLiteral("picPrev"));
-    picPrev->move(8, 22);
-
-    auto* lblData = new QLabel(QStringLiteral("Data:"), central);
-    lblData->setGeometry(8, 312, 100, 16);
-    txtDATA = new QPlainTextEdit(central);
-    txtDATA->setObjectName(QStringLiteral("txtDATA"));
-    txtDATA->setReadOnly(true);
-    txtDATA->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtDATA->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QFont dataFont(QStringLiteral("Courier New"));
-    dataFont.setPointSizeF(9.75);
-    dataFont.setStyleHint(QFont::TypeWriter);
-    txtDATA->setFont(dataFont);
-    txtDATA->setGeometry(8, 330, 544, 84);
+    // "Quit" ends the program at once: nothing is ever asked before closing.
+    quitAction_ = new QAction(QStringLiteral("Quit"), this);
+    quitAction_->setObjectName(QStringLiteral("quitAction"));
+    connect(quitAction_, &QAction::triggered, this, [this] { close(); });
 }
 
 void BitmapMakerWindow::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
     QMenu* newMenu = file->addMenu(QStringLiteral("New"));
-    connect(newMenu->addAction(QStringLiteral("8x8 Bitmap")), &QAction::triggered, this,
-            [this] { mnuNewClick(8); });
-    connect(newMenu->addAction(QStringLiteral("16x16 Bitmap")), &QAction::triggered, this,
-            [this] { mnuNewClick(16); });
-    connect(file->addAction(QStringLiteral("Save as...")), &QAction::triggered, this,
-            [this] { mnuSaveClick(); });
-    connect(file->addAction(QStringLiteral("Load...")), &QAction::triggered, this,
-            [this] { mnuLoadClick(); });
+    newMenu->setObjectName(QStringLiteral("newMenu"));
+    newMenu->addAction(newSmallAction_);
+    newMenu->addAction(newLargeAction_);
+    file->addAction(saveAsAction_);
+    file->addAction(loadAction_);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
-    const struct {
-        const char* text;
-        QKeySequence keys;
-        int tool;
-    } toolItems[] = {
-        {"&Pixel Tool", QKeySequence(Qt::CTRL | Qt::Key_P), PixelTool},
-        {"&Line Tool", QKeySequence(Qt::CTRL | Qt::Key_L), LineTool},
-        {"&Rectangle tool", QKeySequence(Qt::CTRL | Qt::Key_R), RectangleTool},
-        {"&Circle tool", QKeySequence(Qt::CTRL | Qt::Key_C), CircleTool},
-    };
-    for (const auto& item : toolItems) {
-        QAction* action = tools->addAction(QString::fromLatin1(item.text));
-        action->setShortcut(item.keys);
-        const int tool = item.tool;
-        connect(action, &QAction::triggered, this, [this, tool] { mnuToolClick(tool); });
+    tools->setObjectName(QStringLiteral("toolsMenu"));
+    for (QAction* action : toolActions_)
+        tools->addAction(action);
+
+    menuBar()->addAction(quitAction_);
+}
+
+void BitmapMakerWindow::createControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    workArea_ = new PictureBox(QSize(kWorkAreaSize, kWorkAreaSize), kBoxBackground, true, central);
+    workArea_->setObjectName(QStringLiteral("workArea"));
+    connect(workArea_, &PictureBox::pointerDown, this,
+            [this](QPoint pos, Qt::MouseButton) { paintAt(pos); });
+
+    bitmapStore_ = new PictureBox(QSize(8, 8), kBoxBackground, false, central);
+    bitmapStore_->setObjectName(QStringLiteral("bitmapStore"));
+    bitmapStore_->hide();
+
+    toolLabel_ = new QLabel(QString::fromStdString(toolName(maker_.CurrentTool)), central);
+    toolLabel_->setObjectName(QStringLiteral("toolLabel"));
+
+    // The legend wraps after each grey's name; each swatch sits level with its line.
+    swatchLegend_ = new QLabel(
+        QStringLiteral("- Black             - Dark Grey       - Light Grey      - White"), central);
+    swatchLegend_->setObjectName(QStringLiteral("swatchLegend"));
+    swatchLegend_->setWordWrap(true);
+    swatchLegend_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QFontMetrics metrics = swatchLegend_->fontMetrics();
+    const int lineHeight = std::max(metrics.lineSpacing(), 14);
+    const int legendWidth = metrics.horizontalAdvance(QStringLiteral("- Light Grey")) + 6;
+    swatchLegend_->setFixedSize(
+        legendWidth, std::max(swatchLegend_->heightForWidth(legendWidth), 4 * lineHeight));
+    auto* swatchGrid = new QGridLayout;
+    swatchGrid->setSpacing(0);
+    swatchGrid->setHorizontalSpacing(6);
+    const QColor swatchColours[4] = {QColor(0, 0, 0), QColor(68, 68, 4), QColor(204, 204, 204),
+                                     palette().color(QPalette::Window)};
+    const char* swatchNames[4] = {"blackSwatch", "darkGreySwatch", "lightGreySwatch",
+                                  "whiteSwatch"};
+    for (int i = 0; i < 4; ++i) {
+        auto* swatch = new ClickLabel(central);
+        swatch->setObjectName(QString::fromLatin1(swatchNames[i]));
+        swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+        setBackground(swatch, swatchColours[i]);
+        swatch->setFixedSize(12, 12);
+        connect(swatch, &ClickLabel::clicked, this, [this, i] { selectColour(i); });
+        swatches_[static_cast<size_t>(i)] = swatch;
+        swatchGrid->setRowMinimumHeight(i, lineHeight);
+        swatchGrid->addWidget(swatch, i, 0, Qt::AlignVCenter);
     }
+    swatchGrid->addWidget(swatchLegend_, 0, 1, 4, 1, Qt::AlignTop);
 
-    // "Quit" ends the program at once: nothing is ever asked before closing.
-    connect(menuBar()->addAction(QStringLiteral("Quit")), &QAction::triggered, this,
-            [this] { close(); });
+    currentColour_ = new QLabel(central);
+    currentColour_->setObjectName(QStringLiteral("currentColour"));
+    currentColour_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    currentColour_->setFixedSize(24, 24);
+
+    forgeButton_ = new QPushButton(QStringLiteral("FORGE!"), central);
+    forgeButton_->setObjectName(QStringLiteral("forgeButton"));
+    QFont forgeFont(QStringLiteral("MS Sans Serif"), 18, QFont::Bold);
+    forgeFont.setStyleHint(QFont::SansSerif);
+    forgeButton_->setFont(forgeFont);
+    forgeButton_->setMinimumSize(200, 48);
+    connect(forgeButton_, &QPushButton::clicked, this, [this] { generateRecord(); });
+
+    screenChoice_ = new QComboBox(central);
+    screenChoice_->setObjectName(QStringLiteral("screenChoice"));
+    screenChoice_->setEditable(true);
+    screenChoice_->setInsertPolicy(QComboBox::NoInsert);
+    screenChoice_->addItem(QStringLiteral("96x64 screen"));
+    screenChoice_->addItem(QStringLiteral("128x64 screen"));
+    screenChoice_->setCurrentIndex(-1);
+    screenChoice_->setEditText(QStringLiteral("(default)"));
+    screenChoice_->setMinimumWidth(160);
+    screenChoice_->lineEdit()->setAcceptDrops(false); // a dropped file goes to the window
+    connect(screenChoice_, &QComboBox::activated, this, [this](int index) { chooseScreen(index); });
+    screenChoice_->installEventFilter(this);
+    screenChoice_->lineEdit()->installEventFilter(this);
+
+    // A small square, as tall as its "?" needs.
+    helpLabel_ = new ClickLabel(QStringLiteral("?"), central);
+    helpLabel_->setObjectName(QStringLiteral("helpLabel"));
+    helpLabel_->setAlignment(Qt::AlignCenter);
+    setBackground(helpLabel_, QColor(255, 255, 192));
+    const QSize helpHint = helpLabel_->sizeHint();
+    const int helpSide = std::max({16, helpHint.width(), helpHint.height()});
+    helpLabel_->setFixedSize(helpSide, helpSide);
+    connect(helpLabel_, &ClickLabel::clicked, this, [this] { showHelp(); });
+
+    // The frame is wide enough for the wider screen from the start.
+    previewFrame_ = new QGroupBox(QStringLiteral("Preview on screen"), central);
+    previewFrame_->setObjectName(QStringLiteral("previewFrame"));
+    screenPreview_ = new PictureBox(QSize(kPreviewWidths[0] - 2, kPreviewHeight - 2),
+                                    kBoxBackground, true, previewFrame_);
+    screenPreview_->setObjectName(QStringLiteral("screenPreview"));
+    auto* previewLayout = new QGridLayout(previewFrame_);
+    previewLayout->addWidget(screenPreview_, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    previewLayout->setColumnMinimumWidth(0, kPreviewWidths[1]);
+    previewLayout->setRowMinimumHeight(0, kPreviewHeight);
+
+    dataLabel_ = new QLabel(QStringLiteral("Data:"), central);
+    dataLabel_->setObjectName(QStringLiteral("dataLabel"));
+    recordText_ = new RecordBox(central);
+    recordText_->setObjectName(QStringLiteral("recordText"));
+    QFont dataFont(QStringLiteral("Courier New"));
+    dataFont.setPointSizeF(9.75);
+    dataFont.setStyleHint(QFont::TypeWriter);
+    recordText_->setFont(dataFont);
+    // Room for a 16 x 16 record, four lines of 64 digits, without scrolling.
+    const QFontMetrics dataMetrics(dataFont);
+    const int textMargins = 2 * (recordText_->frameWidth() +
+                                 static_cast<int>(recordText_->document()->documentMargin()));
+    recordText_->setMinimumWidth(dataMetrics.horizontalAdvance(QString(64, QLatin1Char('F'))) +
+                                 textMargins + 8);
+    recordText_->setFixedHeight(4 * dataMetrics.lineSpacing() + textMargins + 4);
+
+    auto* toolColumn = new QVBoxLayout;
+    toolColumn->addWidget(toolLabel_);
+    toolColumn->addLayout(swatchGrid);
+    toolColumn->addWidget(currentColour_);
+    toolColumn->addStretch();
+    auto* forgeColumn = new QVBoxLayout;
+    forgeColumn->addWidget(forgeButton_);
+    forgeColumn->addWidget(screenChoice_, 0, Qt::AlignLeft);
+    forgeColumn->addStretch();
+    auto* topRow = new QHBoxLayout;
+    topRow->setSpacing(16);
+    topRow->addWidget(workArea_, 0, Qt::AlignTop);
+    topRow->addLayout(toolColumn);
+    topRow->addLayout(forgeColumn);
+    topRow->addStretch();
+    topRow->addWidget(helpLabel_, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->addLayout(topRow);
+    column->addWidget(previewFrame_, 0, Qt::AlignLeft);
+    column->addWidget(dataLabel_);
+    column->setSpacing(6);
+    column->addWidget(recordText_);
 }
 
-void BitmapMakerWindow::picWorkMouseDown(QPoint pos) {
-    maker_.pointerDown(pos.x(), pos.y());
-    refresh();
+void BitmapMakerWindow::paintAt(QPoint workAreaPos) {
+    maker_.pointerDown(workAreaPos.x(), workAreaPos.y());
+    redrawViews();
 }
 
-void BitmapMakerWindow::lblColourClick(int index) {
+void BitmapMakerWindow::selectColour(int index) {
     maker_.selectColour(index);
     showCurrentColour();
 }
 
-void BitmapMakerWindow::lblHelpClick() {
+void BitmapMakerWindow::showHelp() {
     dialogs_.information(this, QStringLiteral("Help"), helpText());
 }
 
-void BitmapMakerWindow::cmbScreenClick(int index) {
+void BitmapMakerWindow::chooseScreen(int index) {
     if (index < 0 || index > 1) return;
-    picPrev->setCanvasSize(QSize(kPreviewWidths[index] - 2, kPreviewHeight - 2));
+    screenPreview_->setCanvasSize(QSize(kPreviewWidths[index] - 2, kPreviewHeight - 2));
 }
 
-void BitmapMakerWindow::cmdForgeClick() {
-    txtDATA->setPlainText(QString::fromStdString(forgeRecord(maker_.bitmap())));
+void BitmapMakerWindow::generateRecord() {
+    recordText_->setPlainText(QString::fromStdString(forgeRecord(maker_.bitmap())));
 }
 
-void BitmapMakerWindow::mnuNewClick(int n) {
+void BitmapMakerWindow::newBitmap(int n) {
     maker_.newBitmap(n);
-    picBitmap->setCanvasSize(QSize(maker_.BitmapSize, maker_.BitmapSize));
-    picBitmap->clear();
-    picPrev->clear();
-    picWork->clear();
+    bitmapStore_->setCanvasSize(QSize(maker_.BitmapSize, maker_.BitmapSize));
+    bitmapStore_->clear();
+    screenPreview_->clear();
+    workArea_->clear();
     drawGrid();
 }
 
-void BitmapMakerWindow::mnuToolClick(int tool) {
+void BitmapMakerWindow::selectTool(int tool) {
     maker_.selectTool(tool);
-    lblTool->setText(QString::fromStdString(toolName(maker_.CurrentTool)));
+    toolLabel_->setText(QString::fromStdString(toolName(maker_.CurrentTool)));
 }
 
-void BitmapMakerWindow::mnuSaveClick() {
-    const QString name = dialogs_.saveFile(this, kBitmapFilter);
+void BitmapMakerWindow::saveBitmap() {
+    const QString name = dialogs_.saveFile(this, kBitmapFilter, lastFolder(kSaveFolderKey));
     if (name.isEmpty()) return;
+    rememberFolder(kSaveFolderKey, name);
     const QString fileName = name + QStringLiteral(".bmp");
     if (!poku::saveFileAtomic(QFile::encodeName(fileName).toStdString(), encodeBmp(maker_.bitmap()),
                               poku::TempName::Dot))
         dialogs_.warn(this, QStringLiteral("Unable to write file!"));
-    refresh();
+    redrawViews();
 }
 
-void BitmapMakerWindow::mnuLoadClick() {
-    const QString name = dialogs_.openFile(this, kPictureFilter);
+void BitmapMakerWindow::loadBitmap() {
+    const QString name = dialogs_.openFile(this, kPictureFilter, lastFolder(kLoadFolderKey));
     if (name.isEmpty() || name == QStringLiteral(".bmp")) return;
-    const auto loaded = loadPictureFile(name, maker_.BitmapSize);
+    rememberFolder(kLoadFolderKey, name);
+    loadPicture(name);
+}
+
+void BitmapMakerWindow::loadPicture(const QString& fileName) {
+    const auto loaded = loadPictureFile(fileName, maker_.BitmapSize);
     if (!loaded || !maker_.replaceBitmap(*loaded)) {
         dialogs_.warn(this, QStringLiteral("Unable to read file!"));
         return;
     }
-    refresh();
+    redrawViews();
 }
 
-void BitmapMakerWindow::refresh() {
+void BitmapMakerWindow::redrawViews() {
     const int n = maker_.BitmapSize;
-    QImage& store = picBitmap->canvas();
+    QImage& store = bitmapStore_->canvas();
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
             store.setPixelColor(x, y, toQColor(maker_.bitmap().at(x, y)));
@@ -277,36 +415,36 @@ void BitmapMakerWindow::refresh() {
     // Nearest-neighbour enlargement: each bitmap pixel becomes a c x c block.
     const int c = cellSize(n), o = workAreaOffset(n);
     {
-        QPainter painter(&picWork->canvas());
+        QPainter painter(&workArea_->canvas());
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
                 painter.fillRect(o + x * c, o + y * c, c, c, store.pixelColor(x, y));
     }
     drawGrid();
     {
-        QPainter painter(&picPrev->canvas());
+        QPainter painter(&screenPreview_->canvas());
         for (int y = 0; y < n; ++y)
             for (int x = 0; x < n; ++x)
                 painter.fillRect(2 * x, 2 * y, 2, 2, store.pixelColor(x, y));
     }
-    picBitmap->update();
-    picWork->update();
-    picPrev->update();
+    bitmapStore_->update();
+    workArea_->update();
+    screenPreview_->update();
 }
 
 void BitmapMakerWindow::drawGrid() {
     const QColor foreground = palette().color(QPalette::WindowText);
-    QPainter painter(&picWork->canvas());
+    QPainter painter(&workArea_->canvas());
     for (int i : gridLines(maker_.BitmapSize)) {
         painter.fillRect(i, 0, 1, kWorkAreaSize, foreground);
         painter.fillRect(0, i, kWorkAreaSize, 1, foreground);
     }
     painter.end();
-    picWork->update();
+    workArea_->update();
 }
 
 void BitmapMakerWindow::showCurrentColour() {
-    setBackground(lblCurrent, toQColor(maker_.CurrentColour));
+    setBackground(currentColour_, toQColor(maker_.CurrentColour));
 }
 
 } // namespace glyphsmith

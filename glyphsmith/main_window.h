@@ -1,5 +1,5 @@
-// `BitmapMakerWindow`: the bitmap maker's one window. It shows the enlarged bitmap with its grid, the
-// swatches, the tool, the screen preview and the record text, and forwards every event to the
+// `BitmapMakerWindow`: the bitmap maker's one window. It shows the enlarged bitmap with its grid,
+// the swatches, the tool, the screen preview and the record text, and forwards every event to the
 // window-free `BitmapMaker`.
 #pragma once
 
@@ -9,66 +9,89 @@
 #include <QMainWindow>
 
 #include <array>
+#include <string>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace glyphsmith {
 
 class ClickLabel;
 class PictureBox;
+class RecordBox;
+
+// The names the settings are kept under and the desktop entry's name. No display name is set, so
+// that the platform adds nothing to the windows' and dialogs' captions.
+void configureApplication();
 
 class BitmapMakerWindow : public QMainWindow {
     Q_OBJECT
   public:
-    // `dialogs` answers every modal question; it must outlive the window.
+    // `dialogs` answers every modal question; it must outlive the window. The window takes its
+    // last position from the settings and keeps it there when it closes.
     explicit BitmapMakerWindow(Dialogs& dialogs, QWidget* parent = nullptr);
 
     const BitmapMaker& maker() const { return maker_; }
 
+    // Reads a picture file into the bitmap at its current size, as "Load..." does after its
+    // dialog; a file that is no picture is reported and leaves the bitmap as it was.
+    void loadPicture(const QString& fileName);
+
     static QString helpText();
 
   protected:
-    // Swallows Return in the screen choice, where it would turn typed text into a selection.
+    // Keeps typed text in the screen choice from choosing a screen (Return, focus loss).
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
+    void createActions();
     void createControls();
     void createMenus();
 
-    void picWorkMouseDown(QPoint pos);
-    void lblColourClick(int index);
-    void lblHelpClick();
-    void cmbScreenClick(int index);
-    void cmdForgeClick();
-    void mnuNewClick(int n);
-    void mnuToolClick(int tool);
-    void mnuSaveClick();
-    void mnuLoadClick();
+    void paintAt(QPoint workAreaPos);
+    void selectColour(int index);
+    void showHelp();
+    void chooseScreen(int index);
+    void generateRecord();
+    void newBitmap(int n);
+    void selectTool(int tool);
+    void saveBitmap();
+    void loadBitmap();
 
     // Copies the bitmap enlarged onto the work area, draws the grid and updates the preview.
-    void refresh();
+    void redrawViews();
     void drawGrid();
     void showCurrentColour();
 
     Dialogs& dialogs_;
     BitmapMaker maker_;
 
-    PictureBox* picWork = nullptr;
-    PictureBox* picBitmap = nullptr;
-    PictureBox* picPrev = nullptr;
-    QLabel* lblTool = nullptr;
-    std::array<ClickLabel*, 4> lblColour{};
-    QLabel* lblLegend = nullptr;
-    QLabel* lblCurrent = nullptr;
-    QComboBox* cmbScreen = nullptr;
-    QGroupBox* fraPreview = nullptr;
-    QPushButton* cmdForge = nullptr;
-    QPlainTextEdit* txtDATA = nullptr;
-    ClickLabel* lblHelp = nullptr;
+    QAction* newSmallAction_ = nullptr;
+    QAction* newLargeAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QAction* loadAction_ = nullptr;
+    std::array<QAction*, 4> toolActions_{}; // Pixel, Line, Rectangle, Circle
+    QAction* quitAction_ = nullptr;
+
+    PictureBox* workArea_ = nullptr;
+    PictureBox* bitmapStore_ = nullptr;
+    PictureBox* screenPreview_ = nullptr;
+    QLabel* toolLabel_ = nullptr;
+    std::array<ClickLabel*, 4> swatches_{};
+    QLabel* swatchLegend_ = nullptr;
+    QLabel* currentColour_ = nullptr;
+    QComboBox* screenChoice_ = nullptr;
+    QGroupBox* previewFrame_ = nullptr;
+    QPushButton* forgeButton_ = nullptr;
+    QLabel* dataLabel_ = nullptr;
+    RecordBox* recordText_ = nullptr;
+    ClickLabel* helpLabel_ = nullptr;
 };
 
 } // namespace glyphsmith

@@ -7,20 +7,28 @@
 #include "glyphsmith/model/bmp_file.h"
 #include "glyphsmith/model/record.h"
 #include "glyphsmith/picture_box.h"
+#include "glyphsmith/record_box.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QWindow>
 #include <QtTest>
 
 #include <deque>
@@ -38,17 +46,23 @@ class ScriptedDialogs : public Dialogs {
     std::vector<Message> messages;
     std::deque<QString> fileAnswers;
     QStringList filters;
+    QStringList folders; // the folder each file dialog opened in
 
     void warn(QWidget*, const QString& text) override { messages.push_back({"warn", {}, text}); }
     void information(QWidget*, const QString& title, const QString& text) override {
         messages.push_back({"information", title, text});
     }
-    QString openFile(QWidget*, const QString& filter) override { return answer(filter); }
-    QString saveFile(QWidget*, const QString& filter) override { return answer(filter); }
+    QString openFile(QWidget*, const QString& filter, const QString& folder) override {
+        return answer(filter, folder);
+    }
+    QString saveFile(QWidget*, const QString& filter, const QString& folder) override {
+        return answer(filter, folder);
+    }
 
   private:
-    QString answer(const QString& filter) {
+    QString answer(const QString& filter, const QString& folder) {
         filters << filter;
+        folders << folder;
         if (fileAnswers.empty()) return {};
         QString name = fileAnswers.front();
         fileAnswers.pop_front();
@@ -60,10 +74,11 @@ const QColor kBackground(248, 248, 248);
 
 } // namespace
 
-class FrmMainTest : public QObject {
+class BitmapMakerWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -80,6 +95,13 @@ class FrmMainTest : public QObject {
     void typedScreenTextChangesNothing_data();
     void typedScreenTextChangesNothing();
     void helpBox();
+    void copyInTheDataBoxKeepsTheRecordsLineEnds();
+    void captionsAreTheWindowsOwnTexts();
+    void droppedPictureLoadsAsLoadDoes_data();
+    void droppedPictureLoadsAsLoadDoes();
+    void dropOfAnythingElseIsRefused();
+    void windowKeepsItsPlaceBetweenRuns();
+    void fileDialogsKeepTheirFoldersBetweenRuns();
     void saveThenLoadRestoresEveryPixel_data();
     void saveThenLoadRestoresEveryPixel();
     void saveAlwaysAppendsTheSuffix();
@@ -93,6 +115,7 @@ class FrmMainTest : public QObject {
     void commandLine_data();
     void commandLine();
     void commandLineBinary();
+    void commandLineOpensAPicture();
 
   private:
     template <typename T> T* child(const char* name) {
@@ -100,7 +123,7 @@ class FrmMainTest : public QObject {
         if (!widget) qFatal("no child %s", name);
         return widget;
     }
-    PictureBox* work() { return child<PictureBox>("picWork"); }
+    PictureBox* work() { return child<PictureBox>("workArea"); }
     void clickWork(int x, int y) {
         PictureBox* box = work();
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(x + box->border(), y + box->border()));
@@ -109,20 +132,35 @@ class FrmMainTest : public QObject {
         const int c = cellSize(window_->maker().BitmapSize);
         clickWork(cx * c + c / 2, cy * c + c / 2);
     }
-    void trigger(const QString& text) {
-        for (QAction* action : window_->findChildren<QAction*>()) {
-            if (action->text() == text) {
-                action->trigger();
-                return;
-            }
+    // Chooses a menu item as the user does, clicking the menu bar and each menu along `path`
+    // ("File>New>8x8 Bitmap"); the window must be shown.
+    void trigger(const QString& path) {
+        const QStringList steps = path.split('>');
+        QMenuBar* bar = window_->menuBar();
+        QAction* item = findAction(bar->actions(), steps.front());
+        QVERIFY2(item, qPrintable("no menu " + steps.front()));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+        for (qsizetype i = 1; i < steps.size(); ++i) {
+            QMenu* menu = item->menu();
+            QVERIFY(menu);
+            QTRY_VERIFY(menu->isVisible());
+            item = findAction(menu->actions(), steps[i]);
+            QVERIFY2(item, qPrintable("no menu item " + steps[i]));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         }
-        QFAIL(qPrintable("no menu item " + text));
+        QVERIFY(!item->menu());
+        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
-    void clickSwatch(int i) {
-        QTest::mouseClick(child<QLabel>(qPrintable(QStringLiteral("lblColour%1").arg(i))),
-                          Qt::LeftButton);
+    static QAction* findAction(const QList<QAction*>& actions, const QString& text) {
+        for (QAction* action : actions)
+            if (action->text() == text) return action;
+        return nullptr;
     }
-    QString dataText() { return child<QPlainTextEdit>("txtDATA")->toPlainText(); }
+    static constexpr const char* kSwatches[4] = {"blackSwatch", "darkGreySwatch", "lightGreySwatch",
+                                                 "whiteSwatch"};
+    QLabel* swatch(int i) { return child<QLabel>(kSwatches[i]); }
+    void clickSwatch(int i) { QTest::mouseClick(swatch(i), Qt::LeftButton); }
+    QString dataText() { return child<QPlainTextEdit>("recordText")->toPlainText(); }
     static QString shown(const Bitmap& bitmap) {
         return QString::fromStdString(forgeRecord(bitmap)).replace("\r\n", "\n");
     }
@@ -134,40 +172,58 @@ class FrmMainTest : public QObject {
                  qint64(bytes.size()));
     }
 
+    void openWindow();
+
+    QTemporaryDir settingsDir_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<ScriptedDialogs> dialogs_;
     std::unique_ptr<BitmapMakerWindow> window_;
 };
 
-void FrmMainTest::init() {
+void BitmapMakerWindowTest::initTestCase() {
+    // The settings live in a folder of the test's own, never in the user's.
+    QVERIFY(settingsDir_.isValid());
+    configureApplication();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settingsDir_.path());
+}
+
+void BitmapMakerWindowTest::init() {
+    QSettings().clear();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     dialogs_ = std::make_unique<ScriptedDialogs>();
-    window_ = std::make_unique<BitmapMakerWindow>(*dialogs_);
+    openWindow();
 }
 
-void FrmMainTest::cleanup() {
+void BitmapMakerWindowTest::openWindow() {
+    window_ = std::make_unique<BitmapMakerWindow>(*dialogs_);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void BitmapMakerWindowTest::cleanup() {
     poku::setSaveFaultHook({});
     window_.reset();
     dialogs_.reset();
     dir_.reset();
 }
 
-void FrmMainTest::startState() {
+void BitmapMakerWindowTest::startState() {
     QCOMPARE(window_->windowTitle(), QStringLiteral("Glyphsmith! v1.1"));
-    QCOMPARE(child<QLabel>("lblTool")->text(), QStringLiteral("Pixel Tool"));
-    QCOMPARE(child<QLabel>("lblLegend")->text(),
+    QCOMPARE(child<QLabel>("toolLabel")->text(), QStringLiteral("Pixel Tool"));
+    QCOMPARE(child<QLabel>("swatchLegend")->text(),
              QStringLiteral("- Black             - Dark Grey       - Light Grey      - White"));
-    QCOMPARE(child<QLabel>("lblHelp")->text(), QStringLiteral("?"));
-    auto* screen = child<QComboBox>("cmbScreen");
+    QCOMPARE(child<QLabel>("helpLabel")->text(), QStringLiteral("?"));
+    auto* screen = child<QComboBox>("screenChoice");
     QCOMPARE(screen->currentText(), QStringLiteral("(default)"));
     QCOMPARE(screen->count(), 2);
     QCOMPARE(screen->itemText(0), QStringLiteral("96x64 screen"));
     QCOMPARE(screen->itemText(1), QStringLiteral("128x64 screen"));
-    QCOMPARE(child<PictureBox>("picPrev")->size(), QSize(194, 130));
+    QCOMPARE(child<PictureBox>("screenPreview")->size(), QSize(194, 130));
     QCOMPARE(work()->canvas().size(), QSize(128, 128));
-    QVERIFY(!child<PictureBox>("picBitmap")->isVisibleTo(window_.get()));
-    QCOMPARE(child<QLabel>("lblCurrent")->palette().color(QPalette::Window), QColor(0, 0, 0));
+    QVERIFY(!child<PictureBox>("bitmapStore")->isVisibleTo(window_.get()));
+    QCOMPARE(child<QLabel>("currentColour")->palette().color(QPalette::Window), QColor(0, 0, 0));
 
     // The 8 x 8 grid: lines at 14, 30, ..., 126 and none at the edges.
     const QColor foreground = window_->palette().color(QPalette::WindowText);
@@ -182,9 +238,7 @@ void FrmMainTest::startState() {
     }
 }
 
-void FrmMainTest::windowControlsAndMenus() {
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+void BitmapMakerWindowTest::windowControlsAndMenus() {
     // One fixed size, no minimise or maximise button.
     QCOMPARE(window_->minimumSize(), window_->maximumSize());
     QVERIFY(!(window_->windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -195,22 +249,19 @@ void FrmMainTest::windowControlsAndMenus() {
                                 window_->palette().color(QPalette::Window)};
     int lastY = -1;
     for (int i = 0; i < 4; ++i) {
-        auto* swatch = child<QLabel>(qPrintable(QStringLiteral("lblColour%1").arg(i)));
-        QCOMPARE(swatch->palette().color(QPalette::Window), swatches[i]);
-        QCOMPARE(swatch->size(), QSize(12, 12));
-        QVERIFY(swatch->y() > lastY);
-        lastY = swatch->y();
+        QLabel* box = swatch(i);
+        QCOMPARE(box->palette().color(QPalette::Window), swatches[i]);
+        QCOMPARE(box->size(), QSize(12, 12));
+        QVERIFY(box->y() > lastY);
+        lastY = box->y();
     }
-    auto* help = child<QLabel>("lblHelp");
+    auto* help = child<QLabel>("helpLabel");
     QCOMPARE(help->palette().color(QPalette::Window), QColor(255, 255, 192));
     QCOMPARE(help->width(), help->height());
-    QVERIFY(help->geometry().right() > child<QPushButton>("cmdForge")->geometry().right());
-    QCOMPARE(child<QPushButton>("cmdForge")->text(), QStringLiteral("FORGE!"));
-    QStringList labels;
-    for (QLabel* label : window_->findChildren<QLabel*>())
-        labels << label->text();
-    QVERIFY(labels.contains(QStringLiteral("Data:")));
-    QCOMPARE(window_->findChild<QGroupBox*>()->title(), QStringLiteral("Preview on screen"));
+    QVERIFY(help->geometry().right() > child<QPushButton>("forgeButton")->geometry().right());
+    QCOMPARE(child<QPushButton>("forgeButton")->text(), QStringLiteral("FORGE!"));
+    QCOMPARE(child<QLabel>("dataLabel")->text(), QStringLiteral("Data:"));
+    QCOMPARE(child<QGroupBox>("previewFrame")->title(), QStringLiteral("Preview on screen"));
 
     // The menus, their order and shortcuts.
     QStringList menus;
@@ -234,7 +285,7 @@ void FrmMainTest::windowControlsAndMenus() {
                                  "Quit"}));
 }
 
-void FrmMainTest::clicksPaintTheCellUnderThePointer_data() {
+void BitmapMakerWindowTest::clicksPaintTheCellUnderThePointer_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<QPoint>("pointer");
     QTest::addColumn<QPoint>("cell");
@@ -245,11 +296,11 @@ void FrmMainTest::clicksPaintTheCellUnderThePointer_data() {
     QTest::newRow("16: 127,127") << 16 << QPoint(127, 127) << QPoint(15, 15);
 }
 
-void FrmMainTest::clicksPaintTheCellUnderThePointer() {
+void BitmapMakerWindowTest::clicksPaintTheCellUnderThePointer() {
     QFETCH(int, size);
     QFETCH(QPoint, pointer);
     QFETCH(QPoint, cell);
-    trigger(size == 8 ? "8x8 Bitmap" : "16x16 Bitmap");
+    trigger(size == 8 ? "File>New>8x8 Bitmap" : "File>New>16x16 Bitmap");
     // Any button paints.
     PictureBox* box = work();
     QTest::mouseClick(box, Qt::RightButton, {}, pointer + QPoint(box->border(), box->border()));
@@ -258,7 +309,7 @@ void FrmMainTest::clicksPaintTheCellUnderThePointer() {
     QVERIFY(window_->maker().bitmap() == expected);
 }
 
-void FrmMainTest::workAreaShowsTheEnlargedBitmapAndPreview() {
+void BitmapMakerWindowTest::workAreaShowsTheEnlargedBitmapAndPreview() {
     clickCell(1, 0);
     const QImage& canvas = work()->canvas();
     // 8 x 8: cell (1, 0) is drawn two pixels up and left, at x 14..29, y -2..13.
@@ -270,15 +321,15 @@ void FrmMainTest::workAreaShowsTheEnlargedBitmapAndPreview() {
     const QColor foreground = window_->palette().color(QPalette::WindowText);
     QCOMPARE(canvas.pixelColor(14, 5), foreground); // the grid is drawn over the bitmap
     // The preview holds the bitmap at twice its size in its top-left corner.
-    const QImage& preview = child<PictureBox>("picPrev")->canvas();
+    const QImage& preview = child<PictureBox>("screenPreview")->canvas();
     QCOMPARE(preview.pixelColor(2, 0), QColor(0, 0, 0));
     QCOMPARE(preview.pixelColor(3, 1), QColor(0, 0, 0));
     QCOMPARE(preview.pixelColor(1, 1), kBackground);
     QCOMPARE(preview.pixelColor(4, 0), kBackground);
     // The hidden store holds it at 1:1.
-    QCOMPARE(child<PictureBox>("picBitmap")->canvas().pixelColor(1, 0), QColor(0, 0, 0));
+    QCOMPARE(child<PictureBox>("bitmapStore")->canvas().pixelColor(1, 0), QColor(0, 0, 0));
 
-    trigger("16x16 Bitmap");
+    trigger("File>New>16x16 Bitmap");
     clickCell(2, 1);
     QCOMPARE(canvas.pixelColor(16, 8), QColor(0, 0, 0)); // no offset for 16 x 16
     QCOMPARE(canvas.pixelColor(22, 14), QColor(0, 0, 0));
@@ -286,9 +337,7 @@ void FrmMainTest::workAreaShowsTheEnlargedBitmapAndPreview() {
     QCOMPARE(canvas.pixelColor(15, 10), foreground);
 }
 
-void FrmMainTest::toolsFromMenusAndShortcuts() {
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+void BitmapMakerWindowTest::toolsFromMenusAndShortcuts() {
     const struct {
         Qt::Key key;
         const char* label;
@@ -298,14 +347,14 @@ void FrmMainTest::toolsFromMenusAndShortcuts() {
                 {Qt::Key_P, "Pixel Tool"}};
     for (const auto& k : keys) {
         QTest::keyClick(window_.get(), k.key, Qt::ControlModifier);
-        QCOMPARE(child<QLabel>("lblTool")->text(), QString::fromLatin1(k.label));
+        QCOMPARE(child<QLabel>("toolLabel")->text(), QString::fromLatin1(k.label));
     }
 
-    trigger("&Line Tool");
+    trigger("Tools>&Line Tool");
     clickCell(1, 6);
     clickCell(6, 6);
-    trigger("&Rectangle tool");
-    QCOMPARE(child<QLabel>("lblTool")->text(), QStringLiteral("Rectangle Tool"));
+    trigger("Tools>&Rectangle tool");
+    QCOMPARE(child<QLabel>("toolLabel")->text(), QStringLiteral("Rectangle Tool"));
     clickCell(0, 0);
     clickCell(2, 2);
     Bitmap expected(8);
@@ -316,7 +365,7 @@ void FrmMainTest::toolsFromMenusAndShortcuts() {
             expected.set(x, y, Grey::Black);
     QVERIFY(window_->maker().bitmap() == expected);
 
-    trigger("&Circle tool");
+    trigger("Tools>&Circle tool");
     clickCell(5, 2);
     QVERIFY(window_->maker().bitmap() == expected); // a circle's first click paints nothing
     clickCell(5, 3);                                // distance 1: radius 0, the centre alone
@@ -325,22 +374,22 @@ void FrmMainTest::toolsFromMenusAndShortcuts() {
     QVERIFY(window_->maker().WaitingFirstPoint);
 }
 
-void FrmMainTest::swatchesSelectTheColour() {
+void BitmapMakerWindowTest::swatchesSelectTheColour() {
     const QColor values[4] = {QColor(0, 0, 0), QColor(68, 68, 68), QColor(204, 204, 204),
                               QColor(248, 248, 248)};
     const Grey greys[4] = {Grey::Black, Grey::DarkGrey, Grey::LightGrey, Grey::White};
     clickCell(0, 0);
     for (int i : {1, 2, 3, 0}) {
         clickSwatch(i);
-        QCOMPARE(child<QLabel>("lblCurrent")->palette().color(QPalette::Window), values[i]);
+        QCOMPARE(child<QLabel>("currentColour")->palette().color(QPalette::Window), values[i]);
         clickCell(i + 1, 1);
         QVERIFY(window_->maker().bitmap().at(i + 1, 1) == greys[i]);
     }
     QVERIFY(window_->maker().bitmap().at(0, 0) == Grey::Black);
 }
 
-void FrmMainTest::forgeShowsTheRecordText() {
-    auto* forge = child<QPushButton>("cmdForge");
+void BitmapMakerWindowTest::forgeShowsTheRecordText() {
+    auto* forge = child<QPushButton>("forgeButton");
     QTest::mouseClick(forge, Qt::LeftButton);
     QCOMPARE(dataText(), QStringLiteral("#BITM [NAME 8\n0000000000000000\n0000000000000000\n"
                                         "FFFFFFFFFFFFFFFF"));
@@ -353,27 +402,27 @@ void FrmMainTest::forgeShowsTheRecordText() {
     QTest::mouseClick(forge, Qt::LeftButton);
     QCOMPARE(dataText(), QStringLiteral("#BITM [NAME 8\n8000000000000080\n8100000000000000\n"
                                         "7EFFFFFFFFFFFF7F"));
-    QVERIFY(child<QPlainTextEdit>("txtDATA")->isReadOnly());
+    QVERIFY(child<QPlainTextEdit>("recordText")->isReadOnly());
 }
 
-void FrmMainTest::newBitmapKeepsTextAndPendingPoint() {
+void BitmapMakerWindowTest::newBitmapKeepsTextAndPendingPoint() {
     clickCell(3, 3);
-    QTest::mouseClick(child<QPushButton>("cmdForge"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("forgeButton"), Qt::LeftButton);
     const QString text = dataText();
-    trigger("&Line Tool");
+    trigger("Tools>&Line Tool");
     clickCell(1, 1); // first point, kept through "New"
-    trigger("16x16 Bitmap");
+    trigger("File>New>16x16 Bitmap");
     QCOMPARE(window_->maker().BitmapSize, int16_t(16));
     QVERIFY(window_->maker().bitmap() == Bitmap(16));
     QCOMPARE(dataText(), text);
-    QCOMPARE(child<QLabel>("lblTool")->text(), QStringLiteral("Line Tool"));
+    QCOMPARE(child<QLabel>("toolLabel")->text(), QStringLiteral("Line Tool"));
     const QColor foreground = window_->palette().color(QPalette::WindowText);
     const QImage& canvas = work()->canvas();
     for (int i : {7, 15, 127})
         QCOMPARE(canvas.pixelColor(i, 60), foreground);
     for (int i : {6, 8, 14, 30})
         QCOMPARE(canvas.pixelColor(i, 60), kBackground);
-    const QImage& preview = child<PictureBox>("picPrev")->canvas();
+    const QImage& preview = child<PictureBox>("screenPreview")->canvas();
     QCOMPARE(preview.pixelColor(6, 6), kBackground);
 
     clickCell(4, 1);
@@ -383,9 +432,9 @@ void FrmMainTest::newBitmapKeepsTextAndPendingPoint() {
     QVERIFY(window_->maker().bitmap() == expected);
 }
 
-void FrmMainTest::screenChoiceSetsThePreviewWidth() {
-    auto* screen = child<QComboBox>("cmbScreen");
-    auto* preview = child<PictureBox>("picPrev");
+void BitmapMakerWindowTest::screenChoiceSetsThePreviewWidth() {
+    auto* screen = child<QComboBox>("screenChoice");
+    auto* preview = child<PictureBox>("screenPreview");
     clickCell(0, 0);
     screen->setFocus();
     QTest::keyClick(screen, Qt::Key_Down); // "96x64 screen"
@@ -402,37 +451,61 @@ void FrmMainTest::screenChoiceSetsThePreviewWidth() {
     QCOMPARE(preview->size(), QSize(194, 130));
 }
 
-void FrmMainTest::typedScreenTextChangesNothing_data() {
+void BitmapMakerWindowTest::typedScreenTextChangesNothing_data() {
     QTest::addColumn<int>("downs"); // items chosen with the arrow key before typing
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("leave"); // how the typing ends
     QTest::addColumn<int>("width");
-    QTest::newRow("start, other text") << 0 << "200x64" << int(Qt::Key_Return) << 194;
-    QTest::newRow("start, the 128 item's text")
-        << 0 << "128x64 screen" << int(Qt::Key_Return) << 194;
-    QTest::newRow("start, with Enter") << 0 << "128x64 screen" << int(Qt::Key_Enter) << 194;
-    QTest::newRow("128 chosen, the 96 item's text")
-        << 2 << "96x64 screen" << int(Qt::Key_Return) << 258;
+    QTest::newRow("start, other text") << 0 << "200x64"
+                                       << "Return" << 194;
+    QTest::newRow("start, the 128 item's text") << 0 << "128x64 screen"
+                                                << "Return" << 194;
+    QTest::newRow("start, with Enter") << 0 << "128x64 screen"
+                                       << "Enter" << 194;
+    QTest::newRow("128 chosen, the 96 item's text") << 2 << "96x64 screen"
+                                                    << "Return" << 258;
+    // Leaving the box: Qt's editable combo box picks the item whose text was typed.
+    QTest::newRow("start, click on the Data box") << 0 << "128x64 screen"
+                                                  << "click Data" << 194;
+    QTest::newRow("start, click on FORGE!") << 0 << "128x64 screen"
+                                            << "click FORGE" << 194;
+    QTest::newRow("start, Tab") << 0 << "128x64 screen"
+                                << "Tab" << 194;
+    QTest::newRow("128 chosen, Tab") << 2 << "96x64 screen"
+                                     << "Tab" << 258;
 }
 
-void FrmMainTest::typedScreenTextChangesNothing() {
+void BitmapMakerWindowTest::typedScreenTextChangesNothing() {
     QFETCH(int, downs);
     QFETCH(QString, typed);
-    QFETCH(int, key);
+    QFETCH(QString, leave);
     QFETCH(int, width);
-    auto* screen = child<QComboBox>("cmbScreen");
-    auto* preview = child<PictureBox>("picPrev");
+    auto* screen = child<QComboBox>("screenChoice");
+    auto* preview = child<PictureBox>("screenPreview");
     screen->setFocus();
     for (int i = 0; i < downs; ++i)
         QTest::keyClick(screen, Qt::Key_Down);
     QCOMPARE(preview->width(), width);
     screen->lineEdit()->selectAll();
     QTest::keyClicks(screen->lineEdit(), typed);
-    QTest::keyClick(screen->lineEdit(), Qt::Key(key));
-    QTest::keyClick(screen, Qt::Key(key));
+    if (leave == "Return" || leave == "Enter") {
+        const Qt::Key key = leave == "Return" ? Qt::Key_Return : Qt::Key_Enter;
+        QTest::keyClick(screen->lineEdit(), key);
+        QTest::keyClick(screen, key);
+    } else if (leave == "Tab") {
+        QTest::keyClick(screen->lineEdit(), Qt::Key_Tab);
+    } else {
+        QTest::mouseClick(leave == "click Data"
+                              ? static_cast<QWidget*>(child<RecordBox>("recordText"))
+                              : child<QPushButton>("forgeButton"),
+                          Qt::LeftButton);
+    }
+    if (leave != "Return" && leave != "Enter") QVERIFY(!screen->hasFocus());
     QCOMPARE(preview->size(), QSize(width, 130));
+    QCOMPARE(screen->currentText(), typed);
     QCOMPARE(screen->count(), 2);
     // Picking the other item still works afterwards.
+    screen->setFocus();
     if (downs == 0) {
         QTest::keyClick(screen, Qt::Key_Down);
         QTest::keyClick(screen, Qt::Key_Down);
@@ -442,8 +515,8 @@ void FrmMainTest::typedScreenTextChangesNothing() {
     QCOMPARE(preview->width(), downs == 0 ? 258 : 194);
 }
 
-void FrmMainTest::helpBox() {
-    QTest::mouseClick(child<QLabel>("lblHelp"), Qt::LeftButton);
+void BitmapMakerWindowTest::helpBox() {
+    QTest::mouseClick(child<QLabel>("helpLabel"), Qt::LeftButton);
     QCOMPARE(dialogs_->messages.size(), size_t(1));
     const auto& message = dialogs_->messages[0];
     QCOMPARE(message.kind, QStringLiteral("information"));
@@ -463,15 +536,170 @@ void FrmMainTest::helpBox() {
     QVERIFY(!lines[4].isEmpty());
 }
 
-void FrmMainTest::saveThenLoadRestoresEveryPixel_data() {
+void BitmapMakerWindowTest::copyInTheDataBoxKeepsTheRecordsLineEnds() {
+    clickCell(0, 0);
+    auto* record = child<RecordBox>("recordText");
+    QTest::mouseClick(child<QPushButton>("forgeButton"), Qt::LeftButton);
+    const QString text = QString::fromStdString(forgeRecord(window_->maker().bitmap()));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+
+    // In the Data box Ctrl+C copies: all of the record when nothing is selected, else the
+    // selection.
+    QTest::mouseClick(record->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(record->hasFocus());
+    QTest::keyClick(record, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), text);
+    QCOMPARE(child<QLabel>("toolLabel")->text(), QStringLiteral("Pixel Tool"));
+    QTest::keyClick(record, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(record, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(record, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(record, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), QStringLiteral("#BITM [NAME 8\r\n8000000000000000\r\n"));
+    QVERIFY(text.startsWith(clipboard->text()));
+    // The box's own copy command, as its context menu runs it, gives the same.
+    clipboard->clear();
+    record->copy();
+    QCOMPARE(clipboard->text(), QStringLiteral("#BITM [NAME 8\r\n8000000000000000\r\n"));
+    QCOMPARE(child<QLabel>("toolLabel")->text(), QStringLiteral("Pixel Tool"));
+
+    // Everywhere else Ctrl+C is the Circle tool.
+    QTest::mouseClick(child<QPushButton>("forgeButton"), Qt::LeftButton);
+    QVERIFY(!record->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(child<QLabel>("toolLabel")->text(), QStringLiteral("Circle Tool"));
+}
+
+void BitmapMakerWindowTest::captionsAreTheWindowsOwnTexts() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Glyphsmith! v1.1"));
+    QCOMPARE(window_->windowHandle()->title(), QStringLiteral("Glyphsmith! v1.1"));
+    // A display name of the application's own is what platforms append to every caption
+    // ("Help — Glyphsmith"); without one the display name follows the application's name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    QCoreApplication::setApplicationName(name);
+    QCOMPARE(displayName, QStringLiteral("probe"));
+}
+
+void BitmapMakerWindowTest::droppedPictureLoadsAsLoadDoes_data() {
+    QTest::addColumn<QString>("target"); // the control the file is dropped on
+    QTest::newRow("work area") << "workArea";
+    QTest::newRow("Data box") << "recordText";
+    QTest::newRow("screen choice") << "screenChoice";
+}
+
+void BitmapMakerWindowTest::droppedPictureLoadsAsLoadDoes() {
+    QFETCH(QString, target);
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(QColor(204, 204, 204));
+    picture.setPixelColor(1, 0, QColor(0, 0, 0));
+    QVERIFY(picture.save(file("drop.png")));
+    const QString text = window_->findChild<QComboBox*>("screenChoice")->currentText();
+
+    // The drop goes to the innermost widget under the pointer, as a real drop does.
+    QWidget* control = child<QWidget>(qPrintable(target));
+    QWidget* widget = window_->childAt(control->mapTo(window_.get(), control->rect().center()));
+    QVERIFY(widget);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file("drop.png"))});
+    data.setText(file("drop.png")); // file managers offer the path as text too
+    const QPoint pos = widget->rect().center();
+    QDragEnterEvent enter(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &drop);
+    QVERIFY(drop.isAccepted());
+
+    Bitmap expected(8);
+    expected.clear(Grey::LightGrey);
+    expected.set(1, 0, Grey::Black);
+    QVERIFY(window_->maker().bitmap() == expected);
+    QCOMPARE(work()->canvas().pixelColor(16, 0), QColor(0, 0, 0)); // shown at once
+    QCOMPARE(child<QComboBox>("screenChoice")->currentText(), text);
+    QVERIFY(dialogs_->messages.empty());
+
+    // A file that is no picture is refused as "Load..." refuses it.
+    writeFile("junk.png", {1, 2, 3});
+    data.setUrls({QUrl::fromLocalFile(file("junk.png"))});
+    QDragEnterEvent enterJunk(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &enterJunk);
+    QDropEvent junk(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(widget, &junk);
+    QVERIFY(window_->maker().bitmap() == expected);
+    QCOMPARE(dialogs_->messages.size(), size_t(1));
+    QCOMPARE(dialogs_->messages[0].text, QStringLiteral("Unable to read file!"));
+}
+
+void BitmapMakerWindowTest::dropOfAnythingElseIsRefused() {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 0));
+    QVERIFY(picture.save(file("a.bmp")));
+    QVERIFY(picture.save(file("b.bmp")));
+    QMimeData text, twoFiles, remote;
+    text.setText(QStringLiteral("some text"));
+    twoFiles.setUrls({QUrl::fromLocalFile(file("a.bmp")), QUrl::fromLocalFile(file("b.bmp"))});
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/a.bmp"))});
+    for (QMimeData* data : {&text, &twoFiles, &remote}) {
+        QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(work(), &enter);
+        QVERIFY(!enter.isAccepted());
+        QDropEvent drop(QPoint(40, 40), Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(work(), &drop);
+    }
+    QVERIFY(window_->maker().bitmap() == Bitmap(8));
+    QVERIFY(dialogs_->messages.empty());
+}
+
+void BitmapMakerWindowTest::windowKeepsItsPlaceBetweenRuns() {
+    const QSize size = window_->size();
+    window_->move(140, 90);
+    QTRY_COMPARE(window_->pos(), QPoint(140, 90));
+    trigger("Quit");
+    openWindow();
+    QCOMPARE(window_->pos(), QPoint(140, 90));
+    QCOMPARE(window_->size(), size);
+    // Closing by the window manager's close button keeps the place too.
+    window_->move(60, 30);
+    QTRY_COMPARE(window_->pos(), QPoint(60, 30));
+    QVERIFY(window_->close());
+    openWindow();
+    QCOMPARE(window_->pos(), QPoint(60, 30));
+}
+
+void BitmapMakerWindowTest::fileDialogsKeepTheirFoldersBetweenRuns() {
+    QVERIFY(QDir(dir_->path()).mkpath("pictures"));
+    QVERIFY(QDir(dir_->path()).mkpath("saved"));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 0));
+    QVERIFY(picture.save(file("pictures/in.bmp")));
+
+    dialogs_->fileAnswers = {file("pictures/in.bmp"), file("saved/out"), "", ""};
+    trigger("File>Load...");
+    trigger("File>Save as...");
+    trigger("File>Load..."); // cancelled: the folder stays
+    trigger("File>Save as...");
+    QCOMPARE(dialogs_->folders, (QStringList{"", "", file("pictures"), file("saved")}));
+    QVERIFY(QFile::exists(file("saved/out.bmp")));
+
+    trigger("Quit");
+    dialogs_->folders.clear();
+    openWindow();
+    trigger("File>Save as...");
+    trigger("File>Load...");
+    QCOMPARE(dialogs_->folders, (QStringList{file("saved"), file("pictures")}));
+}
+
+void BitmapMakerWindowTest::saveThenLoadRestoresEveryPixel_data() {
     QTest::addColumn<int>("size");
     QTest::newRow("8x8") << 8;
     QTest::newRow("16x16") << 16;
 }
 
-void FrmMainTest::saveThenLoadRestoresEveryPixel() {
+void BitmapMakerWindowTest::saveThenLoadRestoresEveryPixel() {
     QFETCH(int, size);
-    trigger(size == 8 ? "8x8 Bitmap" : "16x16 Bitmap");
+    trigger(size == 8 ? "File>New>8x8 Bitmap" : "File>New>16x16 Bitmap");
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const int grey = (x + 2 * y) % 4;
@@ -481,7 +709,7 @@ void FrmMainTest::saveThenLoadRestoresEveryPixel() {
     }
     const Bitmap drawn = window_->maker().bitmap();
     dialogs_->fileAnswers = {file("pic")};
-    trigger("Save as...");
+    trigger("File>Save as...");
     QVERIFY(dialogs_->filters.last().contains("(*.bmp)"));
     QVERIFY(QFile::exists(file("pic.bmp")));
     QImage saved(file("pic.bmp"));
@@ -492,32 +720,32 @@ void FrmMainTest::saveThenLoadRestoresEveryPixel() {
     QVERIFY(raw.open(QIODevice::ReadOnly));
     QCOMPARE(int(raw.readAll().at(28)), 24);
 
-    trigger(size == 8 ? "8x8 Bitmap" : "16x16 Bitmap");
+    trigger(size == 8 ? "File>New>8x8 Bitmap" : "File>New>16x16 Bitmap");
     QVERIFY(window_->maker().bitmap() == Bitmap(size));
     dialogs_->fileAnswers = {file("pic.bmp")};
-    trigger("Load...");
+    trigger("File>Load...");
     QVERIFY(window_->maker().bitmap() == drawn);
     QVERIFY(dialogs_->messages.empty());
-    QTest::mouseClick(child<QPushButton>("cmdForge"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>("forgeButton"), Qt::LeftButton);
     QCOMPARE(dataText(), shown(drawn));
     // The work area is refreshed with the loaded bitmap.
     const int c = cellSize(size), o = workAreaOffset(size);
     QCOMPARE(work()->canvas().pixelColor(o + c + 3, o + 3), QColor(68, 68, 68));
 }
 
-void FrmMainTest::saveAlwaysAppendsTheSuffix() {
+void BitmapMakerWindowTest::saveAlwaysAppendsTheSuffix() {
     dialogs_->fileAnswers = {file("pic.bmp")};
-    trigger("Save as...");
+    trigger("File>Save as...");
     QVERIFY(QFile::exists(file("pic.bmp.bmp")));
     QVERIFY(!QFile::exists(file("pic.bmp")));
-    trigger("Save as..."); // cancelled
+    trigger("File>Save as..."); // cancelled
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QVERIFY(dialogs_->messages.empty());
 }
 
-void FrmMainTest::failedSaveIsReportedAndKeepsTheOldFile() {
+void BitmapMakerWindowTest::failedSaveIsReportedAndKeepsTheOldFile() {
     dialogs_->fileAnswers = {file("pic")};
-    trigger("Save as...");
+    trigger("File>Save as...");
     QFile first(file("pic.bmp"));
     QVERIFY(first.open(QIODevice::ReadOnly));
     const QByteArray old = first.readAll();
@@ -526,9 +754,9 @@ void FrmMainTest::failedSaveIsReportedAndKeepsTheOldFile() {
     clickCell(2, 2);
     poku::setSaveFaultHook([](poku::SaveStage stage) { return stage == poku::SaveStage::Sync; });
     dialogs_->fileAnswers = {file("pic"), file("missing/pic")};
-    trigger("Save as...");
+    trigger("File>Save as...");
     poku::setSaveFaultHook({});
-    trigger("Save as...");
+    trigger("File>Save as...");
     QCOMPARE(dialogs_->messages.size(), size_t(2));
     for (const auto& message : dialogs_->messages) {
         QCOMPARE(message.kind, QStringLiteral("warn"));
@@ -539,7 +767,7 @@ void FrmMainTest::failedSaveIsReportedAndKeepsTheOldFile() {
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-void FrmMainTest::loadRefusalsLeaveTheBitmap() {
+void BitmapMakerWindowTest::loadRefusalsLeaveTheBitmap() {
     clickCell(4, 4);
     const Bitmap before = window_->maker().bitmap();
     QFile junk(file("junk.bmp"));
@@ -554,7 +782,7 @@ void FrmMainTest::loadRefusalsLeaveTheBitmap() {
     dialogs_->fileAnswers = {file("junk.bmp"), file("nothing.bmp"), file("truncated.bmp"), "",
                              ".bmp"};
     for (int i = 0; i < 5; ++i)
-        trigger("Load...");
+        trigger("File>Load...");
     QVERIFY(window_->maker().bitmap() == before);
     QCOMPARE(dialogs_->messages.size(), size_t(3));
     for (const auto& message : dialogs_->messages) {
@@ -563,7 +791,7 @@ void FrmMainTest::loadRefusalsLeaveTheBitmap() {
     }
 }
 
-void FrmMainTest::loadRefusesACutShortBmp_data() {
+void BitmapMakerWindowTest::loadRefusesACutShortBmp_data() {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("cut");    // bytes taken off the end
     QTest::addColumn<int>("offset"); // a new pixel-data offset, 0 to keep the file's own
@@ -578,7 +806,7 @@ void FrmMainTest::loadRefusesACutShortBmp_data() {
     QTest::newRow("16x16 half the rows") << 16 << 8 * 48 << 0 << true;
 }
 
-void FrmMainTest::loadRefusesACutShortBmp() {
+void BitmapMakerWindowTest::loadRefusesACutShortBmp() {
     QFETCH(int, size);
     QFETCH(int, cut);
     QFETCH(int, offset);
@@ -590,7 +818,7 @@ void FrmMainTest::loadRefusesACutShortBmp() {
         QVERIFY(other.save(file("other.bmp")));
         QVERIFY(!QImage(file("other.bmp")).isNull());
     }
-    trigger(size == 8 ? "8x8 Bitmap" : "16x16 Bitmap");
+    trigger(size == 8 ? "File>New>8x8 Bitmap" : "File>New>16x16 Bitmap");
     clickCell(1, 1);
     const Bitmap before = window_->maker().bitmap();
     Bitmap picture(size);
@@ -605,7 +833,7 @@ void FrmMainTest::loadRefusesACutShortBmp() {
     writeFile("damaged.bmp", bytes);
 
     dialogs_->fileAnswers = {file("damaged.bmp")};
-    trigger("Load...");
+    trigger("File>Load...");
     if (refused) {
         QVERIFY(window_->maker().bitmap() == before);
         QCOMPARE(dialogs_->messages.size(), size_t(1));
@@ -617,7 +845,7 @@ void FrmMainTest::loadRefusesACutShortBmp() {
     }
 }
 
-void FrmMainTest::loadCutsAndMapsPictures() {
+void BitmapMakerWindowTest::loadCutsAndMapsPictures() {
     // A 64 x 64 picture: only its top-left 8 x 8 pixels are used.
     QImage big(64, 64, QImage::Format_RGB32);
     big.fill(QColor(0, 0, 0));
@@ -627,7 +855,7 @@ void FrmMainTest::loadCutsAndMapsPictures() {
     big.setPixelColor(3, 0, QColor(1, 0, 0));       // d 0: Black
     QVERIFY(big.save(file("big.png")));
     dialogs_->fileAnswers = {file("big.png")};
-    trigger("Load...");
+    trigger("File>Load...");
     Bitmap expected(8);
     expected.clear(Grey::Black);
     expected.set(0, 0, Grey::DarkGrey);
@@ -640,8 +868,8 @@ void FrmMainTest::loadCutsAndMapsPictures() {
     small.fill(QColor(204, 204, 204));
     QVERIFY(small.save(file("small.bmp")));
     dialogs_->fileAnswers = {file("small.bmp")};
-    trigger("16x16 Bitmap");
-    trigger("Load...");
+    trigger("File>New>16x16 Bitmap");
+    trigger("File>Load...");
     Bitmap light(16);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
@@ -650,37 +878,33 @@ void FrmMainTest::loadCutsAndMapsPictures() {
     QVERIFY(dialogs_->messages.empty());
 }
 
-void FrmMainTest::quitClosesAtOnce() {
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+void BitmapMakerWindowTest::quitClosesAtOnce() {
     clickCell(1, 1);
     trigger("Quit");
     QVERIFY(!window_->isVisible());
     QVERIFY(dialogs_->messages.empty());
 }
 
-void FrmMainTest::screenshot() {
-    trigger("16x16 Bitmap");
-    trigger("&Circle tool");
+void BitmapMakerWindowTest::screenshot() {
+    trigger("File>New>16x16 Bitmap");
+    trigger("Tools>&Circle tool");
     clickCell(7, 7);
     clickCell(7, 12);
     clickSwatch(1);
-    trigger("&Rectangle tool");
+    trigger("Tools>&Rectangle tool");
     clickCell(5, 5);
     clickCell(9, 9);
     clickSwatch(2);
-    trigger("&Line Tool");
+    trigger("Tools>&Line Tool");
     clickCell(0, 15);
     clickCell(15, 0);
-    QTest::mouseClick(child<QPushButton>("cmdForge"), Qt::LeftButton);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QTest::mouseClick(child<QPushButton>("forgeButton"), Qt::LeftButton);
     const QString folder = QStringLiteral(POKU_BINARY_DIR "/screenshots");
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(window_->grab().save(folder + "/glyphsmith.png"));
 }
 
-void FrmMainTest::commandLine_data() {
+void BitmapMakerWindowTest::commandLine_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
@@ -713,7 +937,7 @@ void FrmMainTest::commandLine_data() {
                                 << "Unable to read file!";
 }
 
-void FrmMainTest::commandLine() {
+void BitmapMakerWindowTest::commandLine() {
     QFETCH(QStringList, args);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
@@ -748,7 +972,7 @@ void FrmMainTest::commandLine() {
     }
 }
 
-void FrmMainTest::commandLineBinary() {
+void BitmapMakerWindowTest::commandLineBinary() {
     const QString binary = QStringLiteral(POKU_BINARY_DIR "/glyphsmith/glyphsmith");
     if (!QFile::exists(binary)) QSKIP("the glyphsmith program is not built");
     Bitmap bitmap(8);
@@ -780,5 +1004,32 @@ void FrmMainTest::commandLineBinary() {
     QVERIFY(process.readAllStandardError().contains("Unable to read file!"));
 }
 
-QTEST_MAIN(FrmMainTest)
+void BitmapMakerWindowTest::commandLineOpensAPicture() {
+    const QString binary = QStringLiteral(POKU_BINARY_DIR "/glyphsmith/glyphsmith");
+    if (!QFile::exists(binary)) QSKIP("the glyphsmith program is not built");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 0));
+    QVERIFY(picture.save(file("start.bmp")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", dir_->filePath("config")); // no settings of the user's
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir_->path());
+
+    // A file that exists opens the window, which runs until it is closed.
+    process.start(binary, {"start.bmp"});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(!process.waitForFinished(1500));
+    process.kill();
+    QVERIFY(process.waitForFinished());
+
+    // Anything else is still the command line's: a usage error, no window.
+    process.start(binary, {"start"});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(process.readAllStandardError().contains("'start'"));
+}
+
+QTEST_MAIN(BitmapMakerWindowTest)
 #include "main_window_uitest.moc"
