@@ -1,7 +1,7 @@
 // The render command: the converter's load, gotnewdst and export build, without windows. For
-// the common case (an uncompressed 24- or 32-bit bitmap in, a bitmap preview out) the picture is
-// read, rendered and written a band of rows at a time, bottom band first as both files store
-// them, so that the preview is on its way to the disk while later bands are still read.
+// the common case (an uncompressed 24- or 32-bit bitmap in, a bitmap or PNG preview out) the
+// picture is read, rendered and written a band of rows at a time, so that the preview is on its
+// way to the disk while later bands are still read.
 #include "pokuimg/cli/render_command.h"
 
 #include "base/atomic_file.h"
@@ -12,6 +12,7 @@
 #include "pokuimg/io/bmp_writer.h"
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
+#include "pokuimg/io/png_writer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -36,15 +37,18 @@ int renderThreads() {
 // reaches the file at once, large enough to keep write calls few.
 constexpr size_t kBandPixels = size_t{1} << 18;
 
-// The streamed render of a bitmap: workers take bands in order (bottom band first), each reads
-// its rows into a free slot stored bottom-up, renders them in place and turns the slot into file
-// bytes; the calling thread hands the slots to the
-// streamed save in band order. A slot is reused once its band is written, so at most two bands
-// per worker are in memory.
+// The streamed render of a bitmap: workers take bands in order, each reads its rows into a free
+// slot, renders them in place and encodes them there; the calling thread hands the slots to the
+// streamed save in band order. A bitmap preview goes bottom band first, its rows stored
+// bottom-up as in the file; a PNG preview top band first, each band deflated by its worker. A
+// slot is reused once its band is written, so at most two bands per worker are in memory.
 class BandStream {
   public:
-    BandStream(const io::DirectBmpFile& file, BandRender& render, int threads)
-        : file_(file), render_(render), width_(file.width()), height_(file.height()) {
+    enum class Outcome { Saved, Failed, NotEncoded };
+
+    // `png` null: a bitmap preview.
+    BandStream(const io::DirectBmpFile& file, BandRender& render, int threads, io::PngEncoder* png)
+        : file_(file), render_(render), png_(png), width_(file.width()), height_(file.height()) {
         const size_t w = static_cast<size_t>(width_);
         bandRows_ = static_cast<int>(std::clamp<size_t>(kBandPixels / w, 1, height_));
         bands_ = (height_ + bandRows_ - 1) / bandRows_;
@@ -59,8 +63,9 @@ class BandStream {
         }
     }
 
-    // Streams the preview to `path`; false after printing the failure on `err`.
-    bool save(const std::string& path, std::ostream& err) {
+    // Streams the preview to `path`. Failed after printing the failure on `err`; NotEncoded,
+    // with nothing printed, when a band could not be encoded as PNG.
+    Outcome save(const std::string& path, std::ostream& err) {
         std::vector<std::thread> workers;
         for (int t = 0; t < threads_; ++t) {
             try {
@@ -70,8 +75,13 @@ class BandStream {
             }
         }
         const Status saved = saveFileAtomicStreamed(path, [&](const SaveSink& sink) {
-            const auto head = io::bmp32Header(width_, height_);
-            if (!sink(head.data(), head.size())) return false;
+            if (png_) {
+                const Bytes head = png_->head();
+                if (!sink(head.data(), head.size())) return false;
+            } else {
+                const auto head = io::bmp32Header(width_, height_);
+                if (!sink(head.data(), head.size())) return false;
+            }
             for (int k = 0; k < bands_; ++k) {
                 Slot& slot = slotOf(k);
                 if (workers.empty()) {
@@ -82,8 +92,14 @@ class BandStream {
                     filled_.wait(lock, [&] { return stopped_ || (slot.band == k && slot.ready); });
                     if (stopped_) return false;
                 }
-                const bool written = sink(reinterpret_cast<const uint8_t*>(slot.pixels.get()),
-                                          4 * static_cast<size_t>(rowsOf(k)) * width_);
+                bool written;
+                if (png_) {
+                    written = sink(slot.png.chunk.data(), slot.png.chunk.size());
+                    png_->addBand(slot.png);
+                } else {
+                    written = sink(reinterpret_cast<const uint8_t*>(slot.pixels.get()),
+                                   4 * static_cast<size_t>(rowsOf(k)) * width_);
+                }
                 std::lock_guard lock(mutex_);
                 if (!written) {
                     stop(nullptr);
@@ -93,6 +109,10 @@ class BandStream {
                 slot.band = k + static_cast<int>(slots_.size());
                 freed_.notify_all();
             }
+            if (png_) {
+                const Bytes tail = png_->tail();
+                if (!sink(tail.data(), tail.size())) return false;
+            }
             return true;
         });
         {
@@ -101,26 +121,33 @@ class BandStream {
         }
         for (std::thread& worker : workers)
             worker.join();
+        if (failure_ == kNotEncoded) return Outcome::NotEncoded;
         if (failure_ != nullptr) {
             err << failure_ << '\n';
-            return false;
+            return Outcome::Failed;
         }
         if (!saved) {
             err << saved.message << '\n';
-            return false;
+            return Outcome::Failed;
         }
-        return true;
+        return Outcome::Saved;
     }
 
   private:
+    static constexpr const char* kNotEncoded = "not encoded";
+
     struct Slot {
-        std::unique_ptr<uint32_t[]> pixels; // the band's rows, bottom row first, as in the file
+        std::unique_ptr<uint32_t[]> pixels; // the band's rows, in the file's order
+        io::PngBand png;                    // a PNG preview's encoded band
         int band = 0;                       // the band the slot holds or waits for
         bool ready = false;
     };
     Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
-    int bottomOf(int band) const { return height_ - band * bandRows_; } // one past its last row
-    int rowsOf(int band) const { return std::min(bandRows_, bottomOf(band)); }
+    // The first picture row of a band and its number of rows.
+    int topOf(int band) const {
+        return png_ ? band * bandRows_ : std::max(height_ - (band + 1) * bandRows_, 0);
+    }
+    int rowsOf(int band) const { return std::min(bandRows_, height_ - band * bandRows_); }
 
     // Ends the stream, with the message of the first failure that is not the save's own.
     void stop(const char* message) {
@@ -149,7 +176,7 @@ class BandStream {
     bool produce(int band, Slot& slot, std::vector<uint8_t>& buffer) {
         const char* failed = nullptr;
         try {
-            if (!fill(band, slot, buffer)) failed = io::kLoadFileMessage;
+            failed = fill(band, slot, buffer);
         } catch (const std::bad_alloc&) {
             failed = kImageTooLarge;
         }
@@ -163,21 +190,31 @@ class BandStream {
         return true;
     }
 
-    // Band `band` read, rendered and turned into file bytes in `slot`.
-    bool fill(int band, Slot& slot, std::vector<uint8_t>& buffer) {
-        const int rows = rowsOf(band), bottom = bottomOf(band), top = bottom - rows;
+    // Band `band` read, rendered and encoded in `slot`; the failure's message otherwise.
+    const char* fill(int band, Slot& slot, std::vector<uint8_t>& buffer) {
+        const int rows = rowsOf(band), top = topOf(band), bottom = top + rows;
         const size_t w = static_cast<size_t>(width_);
+        if (png_) {
+            uint32_t* pixels = slot.pixels.get();
+            const auto stride = static_cast<ptrdiff_t>(w);
+            if (!file_.readRows(top, rows, pixels, stride, buffer)) return io::kLoadFileMessage;
+            render_.renderRows(pixels, pixels, stride, top, bottom);
+            if (!png_->encodeRows(pixels, stride, rows, band == bands_ - 1, slot.png))
+                return kNotEncoded;
+            return nullptr;
+        }
         // Picture row `top` is the slot's last row.
         uint32_t* topRow = slot.pixels.get() + static_cast<size_t>(rows - 1) * w;
         const ptrdiff_t stride = -static_cast<ptrdiff_t>(w);
-        if (!file_.readRows(top, rows, topRow, stride, buffer)) return false;
+        if (!file_.readRows(top, rows, topRow, stride, buffer)) return io::kLoadFileMessage;
         render_.renderRows(topRow, topRow, stride, top, bottom);
         io::toBmp32Pixels(slot.pixels.get(), static_cast<size_t>(rows) * w);
-        return true;
+        return nullptr;
     }
 
     const io::DirectBmpFile& file_;
     BandRender& render_;
+    io::PngEncoder* png_;
     const int width_, height_;
     int bandRows_ = 1, bands_ = 1, threads_ = 1;
     std::vector<Slot> slots_;
@@ -188,14 +225,18 @@ class BandStream {
     const char* failure_ = nullptr; // a load or render failure, reported instead of the save's
 };
 
-// The render command for a bitmap the loader decodes straight from the file and a bitmap
+// The render command for a bitmap the loader decodes straight from the file and a bitmap or PNG
 // preview; nothing when the usual path must decide.
 std::optional<int> renderStreamed(const std::string& input, const SettingsFlags& settings,
                                   const std::string& previewPath, const std::string& imagePath,
                                   bool mlcOrder, std::ostream& err) {
-    if (previewPath.empty() || io::pngFileName(previewPath)) return std::nullopt;
+    if (previewPath.empty()) return std::nullopt;
+    const bool png = io::pngFileName(previewPath);
     const io::DirectBmpFile file(input);
-    if (!file.ok() || !io::bmp32Encodable(file.width(), file.height())) return std::nullopt;
+    if (!file.ok()) return std::nullopt;
+    if (png ? !io::PngEncoder::encodable(file.width(), file.height())
+            : !io::bmp32Encodable(file.width(), file.height()))
+        return std::nullopt;
     ConverterState state;
     Result<RenderGrid> grid = settings.apply(state, file.width(), file.height());
     if (!grid) {
@@ -204,16 +245,29 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
     }
     state.settings.buildimage = 1;
     state.settings.mlcorder = mlcOrder ? 1 : 0;
+    // A PNG preview takes the render's palette; should a pixel ever fall outside it, the preview
+    // is made again as RGB.
     BandRender render;
-    const Status prepared = render.prepare(state.settings, state.modes, state.gamma, file.width(),
-                                           file.height(), grid->tilecols, grid->tilerows);
-    if (!prepared) {
-        err << prepared.message << '\n';
-        return kRefused;
-    }
-    {
-        BandStream stream(file, render, renderThreads());
-        if (!stream.save(previewPath, err)) return kRefused;
+    for (bool palette = png;; palette = false) {
+        const Status prepared =
+            render.prepare(state.settings, state.modes, state.gamma, file.width(), file.height(),
+                           grid->tilecols, grid->tilerows);
+        if (!prepared) {
+            err << prepared.message << '\n';
+            return kRefused;
+        }
+        std::optional<io::PngEncoder> encoder;
+        if (png)
+            encoder.emplace(file.width(), file.height(),
+                            palette ? render.previewColours() : std::vector<uint32_t>{});
+        BandStream stream(file, render, renderThreads(), encoder ? &*encoder : nullptr);
+        const BandStream::Outcome outcome = stream.save(previewPath, err);
+        if (outcome == BandStream::Outcome::Saved) break;
+        if (outcome == BandStream::Outcome::Failed) return kRefused;
+        if (!palette) {
+            err << kUnableToWrite << '\n';
+            return kRefused;
+        }
     }
     render.finish(state.settings);
     if (!imagePath.empty()) {

@@ -777,6 +777,16 @@ int BandRender::gridColumns() const {
     return prepared_ ? prepared_->plan.cols * prepared_->plan.tw : 0;
 }
 
+std::vector<uint32_t> BandRender::previewColours() const {
+    if (!prepared_ || prepared_->plan.kind == Kind::Rgb) return {};
+    const Plan& p = prepared_->plan;
+    std::vector<uint32_t> colours(p.preview.begin(), p.preview.end());
+    if (p.bgOn) colours.push_back(p.bkPreview);
+    std::sort(colours.begin(), colours.end());
+    colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+    return colours;
+}
+
 void BandRender::renderRows(const uint32_t* source, uint32_t* preview, ptrdiff_t stride, int first,
                             int last) {
     if (!prepared_) return;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace poku {
 
@@ -84,6 +85,10 @@ class BandRender {
     // Pixel rows and columns the tile grid covers (0 before prepare); the others are not rendered.
     int gridRows() const;
     int gridColumns() const;
+
+    // Every colour a rendered pixel can take, ascending (the preview colours of the colour indices
+    // and the background's), or nothing for "RGB" or before prepare.
+    std::vector<uint32_t> previewColours() const;
 
     // Render pixel rows [first, last): picture row first + i of the source is at
     // source + i * stride, of the preview at preview + i * stride (a negative stride for rows

@@ -1,18 +1,18 @@
 // Loading checks the file size first, then the bitmap header (or Qt's announced size) against
 // the limits, and decodes only what passes; common bitmaps are decoded straight from the file in
-// pieces. Bitmaps are saved atomically while they are encoded, PNG files once composed.
+// pieces. Bitmaps and PNG files are saved atomically while they are encoded.
 #include "pokuimg/io/picture_file.h"
 
 #include "pokuimg/io/bmp_reader.h"
 #include "pokuimg/io/bmp_writer.h"
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_memory.h"
+#include "pokuimg/io/png_writer.h"
 #include "pokuimg/io/qimage_convert.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +21,7 @@
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -207,16 +208,12 @@ Status saveBmpFile(const std::string& path, const Picture& picture) {
 }
 
 Status savePngFile(const std::string& path, const Picture& picture) {
-    const QImage image = imageFromPicture(picture);
-    if (image.isNull()) return Status::failure(kUnableToWrite);
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    if (!buffer.open(QIODevice::WriteOnly)) return Status::failure(kUnableToWrite);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) return Status::failure(kUnableToWrite);
-    buffer.close();
-    const auto* begin = reinterpret_cast<const uint8_t*>(encoded.constData());
-    return saveFileAtomic(path, Bytes(begin, begin + encoded.size()));
+    if (picture.empty() || !PngEncoder::encodable(picture.width, picture.height))
+        return Status::failure(kUnableToWrite);
+    const unsigned cores = std::thread::hardware_concurrency();
+    const int threads = cores == 0 ? 1 : static_cast<int>(std::min(cores, 8u));
+    return saveFileAtomicStreamed(
+        path, [&](const SaveSink& sink) { return writePng(picture, sink, threads); });
 }
 
 bool pngFileName(const std::string& path) {

@@ -4,11 +4,13 @@
 // and row direction, must give exactly what render gives, also where the grid leaves an edge.
 #include "base/atomic_file.h"
 #include "pokuimg/cli/cli.h"
-#include "tests/support/temp_dir.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/io/bmp_writer.h"
+#include "tests/support/temp_dir.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,49 @@ TEST(RenderStream, PreviewAndImageAreTheBytesOfTheInMemoryRender) {
             ASSERT_FALSE(expected.preview.empty());
             EXPECT_TRUE(readAll(dir.file("p.bmp")) == expected.preview);
             EXPECT_TRUE(readAll(dir.file("i.bin")) == expected.image);
+        }
+    }
+}
+
+// A PNG preview, streamed from a bitmap or saved whole after another input type, has exactly the
+// pixels of the bitmap preview, as a palette PNG in every colour mode but "RGB".
+TEST(RenderStream, PngPreviewHasThePixelsOfTheBitmapPreview) {
+    Folder dir;
+    const Picture picture = testPicture(1001, 700, 4);
+    writeAll(dir.file("in.bmp"), bitmap(picture, 24, false));
+    ASSERT_TRUE(QImage(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                       picture.height, QImage::Format_RGB32)
+                    .save(QString::fromStdString(dir.file("in.png")), "png"));
+    const std::vector<std::vector<std::string>> settings = {
+        {"--colors", "7", "--dither", "7"},
+        {"--colors", "rgb", "--brightness", "-40"},
+        {"--colors", "rgb-cfx", "--dither", "3", "--palette", "real"},
+        {"--colors", "grey-cfx", "--palette", "user:102030,405060,708090,A0B0C0"},
+        {"--colors", "bw", "--no-bk", "--tiles", "11x5"},
+        {"--colors", "13", "--dither", "15", "--gamma", "root", "--gamma-view"},
+        {"--colors", "user", "--sequence-lines", "$0800,$0000,$F800", "--bkcolor", "000000"},
+    };
+    for (const char* input : {"in.bmp", "in.png"}) {
+        for (const auto& flags : settings) {
+            std::string trace = input;
+            for (const std::string& f : flags)
+                trace += " " + f;
+            SCOPED_TRACE(trace);
+            QImage previews[2];
+            for (const char* preview : {"p.bmp", "p.png"}) {
+                std::vector<std::string> args = {"render", dir.file(input)};
+                args.insert(args.end(), flags.begin(), flags.end());
+                args.insert(args.end(), {"--preview", dir.file(preview)});
+                std::ostringstream out, err;
+                ASSERT_EQ(runCli(args, out, err), kDone) << err.str();
+                previews[preview[2] == 'p'] = QImage(QString::fromStdString(dir.file(preview)))
+                                                  .convertToFormat(QImage::Format_RGB32);
+            }
+            ASSERT_FALSE(previews[0].isNull());
+            EXPECT_TRUE(previews[0] == previews[1]);
+            const Bytes png = readAll(dir.file("p.png"));
+            ASSERT_GT(png.size(), 26u);
+            EXPECT_EQ(png[25], flags[1] == "rgb" ? 2 : 3); // RGB or palette
         }
     }
 }
