@@ -3,8 +3,9 @@
 // side on several threads and written as they are done.
 #pragma once
 
+#include "base/atomic_file.h"
+#include "base/byte_order.h"
 #include "base/picture.h"
-#include "pokuimg/core/file_store.h"
 
 #include <cstddef>
 #include <cstdint>
