@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("OKU Image");
     poku::ui::QtDialogs dialogs;
     poku::ui::QtShell shell;
-    poku::ui::MainWindow form(dialogs, shell);
-    form.show();
+    poku::ui::MainWindow window(dialogs, shell);
+    window.show();
     return app.exec();
 }

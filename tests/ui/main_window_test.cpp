@@ -707,7 +707,7 @@ void MainWindowTest::tileWidthWritesTheCountWithoutRecursion() {
     QCOMPARE(tileField(*form_, 0)->text(), QString("5"));
     QCOMPARE(textColor(tileField(*form_, 2)), QColor(Qt::black));
     QCOMPARE(textColor(tileField(*form_, 0)), QColor(Qt::black));
-    QCOMPARE(tileField(*form_, 2)->text(), QString("20")); // not rewritten by Edit1's handler
+    QCOMPARE(tileField(*form_, 2)->text(), QString("20")); // not rewritten by the tile cols handler
     QCOMPARE(int(sourceView(*form_)->tileCols()), 5);
     // A grid wider than the view's 16-bit size is refused like an invalid entry.
     load(20000, 2);
