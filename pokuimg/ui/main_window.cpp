@@ -106,6 +106,13 @@ template <class W> W* named(W* widget, const char* name) {
     return widget;
 }
 
+// A push button that shows its action's text and triggers it.
+QPushButton* buttonFor(QAction* action, const char* name, QWidget* parent) {
+    auto* button = named(new QPushButton(action->text(), parent), name);
+    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    return button;
+}
+
 QComboBox* makeList(const std::vector<std::string>& items, const QString& text, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setEditable(true);
@@ -162,6 +169,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent)
     sourceView_ = named(new TileView(nullptr, &dialogs_), "sourceView");
     destinationView_ = named(new TileView(nullptr, &dialogs_), "destinationView");
 
+    createActions();
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -171,7 +179,6 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent)
     setMinimumSize(645, 382);
     resize(645, 382);
 
-    createActions();
     connectControls();
     createSideWindows();
 }
@@ -280,13 +287,13 @@ QWidget* MainWindow::createFilter() {
     }
     QFont big = bold;
     big.setPointSize(11);
-    zoomInButton_ = named(new QPushButton("+", g), "zoomInButton");
-    zoomOutButton_ = named(new QPushButton("-", g), "zoomOutButton");
+    zoomInButton_ = buttonFor(zoomInAction_, "zoomInButton", g);
+    zoomOutButton_ = buttonFor(zoomOutAction_, "zoomOutButton", g);
     for (auto* b : {zoomInButton_, zoomOutButton_}) {
         b->setFont(big);
         b->setFixedHeight(22);
     }
-    gammaButton_ = named(new QPushButton("Gamma", g), "gammaButton");
+    gammaButton_ = buttonFor(gammaAction_, "gammaButton", g);
     gammaButton_->setFixedHeight(22);
     grid->addWidget(zoomInButton_, 3, 0, 1, 3);
     grid->addWidget(zoomOutButton_, 3, 3, 1, 3);
@@ -338,8 +345,7 @@ QWidget* MainWindow::createColorsTab() {
     auto* colors = group("Colors", page);
     auto* cl = tight(new QVBoxLayout(colors));
     colorModeList_ = named(makeList(colorModeItems(), "7 Colors 3/3", colors), "colorModeList");
-    editSequenceButton_ =
-        named(new QPushButton("Edit Sequence Table", colors), "editSequenceButton");
+    editSequenceButton_ = buttonFor(sequenceTableAction_, "editSequenceButton", colors);
     stabilizeCheck_ = named(new QCheckBox("Use stabilisation", colors), "stabilizeCheck");
     cl->addWidget(colorModeList_);
     cl->addWidget(editSequenceButton_);
@@ -386,15 +392,14 @@ QWidget* MainWindow::createOutputTab() {
     auto* fontGroup = group("Font", page);
     auto* fl = tight(new QVBoxLayout(fontGroup));
     linkFontCheck_ = named(new QCheckBox("Link font data", fontGroup), "linkFontCheck");
-    editFontAssignButton_ =
-        named(new QPushButton("Edit Assign Table", fontGroup), "editFontAssignButton");
+    editFontAssignButton_ = buttonFor(fontAssignAction_, "editFontAssignButton", fontGroup);
     fl->addWidget(linkFontCheck_);
     fl->addWidget(editFontAssignButton_);
 
     auto* anim = group("Image Animation", page);
     auto* al = tight(new QVBoxLayout(anim));
     linkAnimationCheck_ = named(new QCheckBox("link animation data", anim), "linkAnimationCheck");
-    editAnimationButton_ = named(new QPushButton("Edit Assign Table", anim), "editAnimationButton");
+    editAnimationButton_ = buttonFor(animationAssignAction_, "editAnimationButton", anim);
     al->addWidget(linkAnimationCheck_);
     al->addWidget(editAnimationButton_);
 
@@ -445,11 +450,11 @@ QWidget* MainWindow::createCommandsTab() {
     auto* outer = tight(new QVBoxLayout(page));
     auto* box = group("Command Box", page);
     auto* bl = tight(new QVBoxLayout(box));
-    loadSourceButton_ = named(new QPushButton("Load Src", box), "loadSourceButton");
-    insertSourceButton_ = named(new QPushButton("Insert Src", box), "insertSourceButton");
-    copyDestinationButton_ = named(new QPushButton("Copy Dst", box), "copyDestinationButton");
-    storeDestinationButton_ = named(new QPushButton("Store Dst", box), "storeDestinationButton");
-    exportDestinationButton_ = named(new QPushButton("Export Dst", box), "exportDestinationButton");
+    loadSourceButton_ = buttonFor(loadSourceAction_, "loadSourceButton", box);
+    insertSourceButton_ = buttonFor(insertSourceAction_, "insertSourceButton", box);
+    copyDestinationButton_ = buttonFor(copyDestinationAction_, "copyDestinationButton", box);
+    storeDestinationButton_ = buttonFor(storeDestinationAction_, "storeDestinationButton", box);
+    exportDestinationButton_ = buttonFor(exportDestinationAction_, "exportDestinationButton", box);
     for (auto* b : {loadSourceButton_, insertSourceButton_, copyDestinationButton_,
                     storeDestinationButton_, exportDestinationButton_}) {
         b->setFixedHeight(19);
@@ -499,23 +504,6 @@ void MainWindow::createActions() {
 }
 
 void MainWindow::connectControls() {
-    // Each command button triggers its action.
-    const std::pair<QPushButton*, QAction*> commands[] = {
-        {loadSourceButton_, loadSourceAction_},
-        {insertSourceButton_, insertSourceAction_},
-        {copyDestinationButton_, copyDestinationAction_},
-        {storeDestinationButton_, storeDestinationAction_},
-        {exportDestinationButton_, exportDestinationAction_},
-        {zoomInButton_, zoomInAction_},
-        {zoomOutButton_, zoomOutAction_},
-        {gammaButton_, gammaAction_},
-        {editSequenceButton_, sequenceTableAction_},
-        {editFontAssignButton_, fontAssignAction_},
-        {editAnimationButton_, animationAssignAction_},
-    };
-    for (auto [button, action] : commands)
-        connect(button, &QPushButton::clicked, action, &QAction::trigger);
-
     auto on = [this](auto* sender, auto signal, void (MainWindow::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
     };
