@@ -3,7 +3,9 @@
 #include "pokuimg/cli/cli.h"
 
 #include "pokuimg/cli/convert_command.h"
+#include "pokuimg/cli/decode_command.h"
 #include "pokuimg/cli/font_command.h"
+#include "pokuimg/cli/info_command.h"
 #include "pokuimg/cli/render_command.h"
 #include "pokuimg/cli/sequence_command.h"
 #include "pokuimg/cli/settings_flags.h"
@@ -29,6 +31,11 @@ const std::string& helpText() {
             "       pokuimg-cli font FONTFILE|FAMILY --size PX --tile-size WxH --chars RANGES\n"
             "                        [--bold] [--no-antialias] [--baseline N] -o SHEET\n"
             "                        [--table OUT.txt]\n"
+            "       pokuimg-cli info FILE.img|FILE.cat [--json]\n"
+            "       pokuimg-cli decode FILE.img|FILE.cat [--record N] [--tiles COLSxROWS] "
+            "[--sprite K]\n"
+            "                          [--colors KEY] [--bkcolor RRGGBB] [--palette ...]\n"
+            "                          [--sequence FILE.cmu | --sequence-lines ...] -o OUT\n"
             "       pokuimg-cli --help | --version\n"
             "\n"
             "sequence  processes a buffer sequence as the sequence window's \"Process\" does, one\n"
@@ -53,7 +60,9 @@ const std::string& helpText() {
             "  --baseline N            the baseline's row from a tile's top (default: from the\n"
             "                          font's ascent and descent)\n"
             "  -o SHEET.png|SHEET.bmp  the sheet to write\n"
-            "  --table OUT.txt         also write the char assignment CODE:TILE,... for --font\n"
+            "  --table OUT.txt         also write the char assignment CODE:TILE,... for --font\n") +
+        kReadbackUsage +
+        std::string(
             "\n"
             "INPUT is a BMP, PNG, JPEG or GIF picture of at most 65531 pixels a side, 64 Mpx\n"
             "(8192 x 8192) in all, and a file of at most 512 MiB. A flag's value follows as the\n"
@@ -95,10 +104,15 @@ const std::string& helpText() {
         "      --anim walk.txt --rle --append -o sprites.img\n"
         "  pokuimg-cli convert sprites.bmp --colors bw --tiles 4x1 --format cat-mlc\n"
         "      --item-name SPRITES --tile-names BALL,HEART,GHOST,ARROW -o sprites.cat\n"
-        "  pokuimg-cli font \"DejaVu Sans\" --size 12 --tile-size 12x16 --chars 32-126 -o font.png\n"
+        "  pokuimg-cli font \"DejaVu Sans\" --size 12 --tile-size 12x16 --chars 32-126 -o "
+        "font.png\n"
         "      --table font.txt\n"
         "  pokuimg-cli font /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf --size 14\n"
         "      --tile-size 9x16 --chars '$20-$7E' --bold --no-antialias --baseline 12 -o mono.bmp\n"
+        "  pokuimg-cli info sprites.img\n"
+        "  pokuimg-cli info sprites.cat --json\n"
+        "  pokuimg-cli decode sprites.img --record 1 --tiles 2x2 --sprite 3 -o sprite3.png\n"
+        "  pokuimg-cli decode scene.cat --colors grey-cfx --palette real -o scene-back.bmp\n"
         "\n"
         "Exit codes: 0 done, 1 usage error, 2 refused (the reason on stderr), 3 stopped by "
         "--strict.\n";
@@ -122,7 +136,9 @@ const char* usageText() {
            "flag)\n";
 }
 
-const char* versionText() { return "pokuimg-cli 2.0\n"; }
+const char* versionText() {
+    return "pokuimg-cli 2.0\n";
+}
 
 int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
@@ -143,6 +159,8 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "render") return RenderCommand().run(rest, out, err);
     if (command == "convert") return ConvertCommand().run(rest, out, err);
     if (command == "font") return FontCommand().run(rest, out, err);
+    if (command == "info") return InfoCommand().run(rest, out, err);
+    if (command == "decode") return DecodeCommand().run(rest, out, err);
     err << "pokuimg-cli: unknown command '" << command << "'\n" << usageText();
     return kUsage;
 }

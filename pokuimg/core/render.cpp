@@ -240,6 +240,28 @@ void planFilters(Plan& p, const ConversionSettings& s, const GammaTable& gamma, 
     }
 }
 
+// The preview colour of every colour index of the settings' mode: the level's grey in an emulation
+// mode (the same for every dithering level: the level is the index shifted by the level count),
+// the palette colour in a CFX mode.
+std::array<uint32_t, kMaxColors> previewColorsOf(const ConversionSettings& s,
+                                                 const GammaTable& gamma, bool gammaview) {
+    std::array<uint32_t, kMaxColors> colours{};
+    if (s.colormode >= 2) {
+        const int dl = s.ditherlevel;
+        const int m = renderLevels(s.colormode, s.dithermask);
+        const double g = static_cast<double>(255.0L / (m - 1));
+        for (int a = 0; a < s.colormode && a < kMaxColors; ++a) {
+            const int grey = clampByte(
+                roundHalfEven(static_cast<long double>(a << dl) * static_cast<long double>(g)));
+            colours[a] = viewColor(gamma, gammaview, static_cast<uint32_t>(grey * 0x010101));
+        }
+    } else {
+        for (int a = 0; a < 4; ++a)
+            colours[a] = viewColor(gamma, gammaview, s.cfxpal[a] & 0xFFFFFF);
+    }
+    return colours;
+}
+
 void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& modes,
                 const GammaTable& gamma, bool gammaview, const std::array<int, 256>& fr,
                 const std::array<int, 256>& fg, const std::array<int, 256>& fb) {
@@ -262,24 +284,19 @@ void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& mode
                 p.stepUp[yy][xx][i] =
                     static_cast<uint8_t>((kDitherPatterns[i] >> (4 * yy + xx)) & 1);
     const int colours = s.colormode >= 2 ? s.colormode : 4;
+    p.preview = previewColorsOf(s, gamma, gammaview);
     if (s.colormode >= 2) {
-        const double g = static_cast<double>(255.0L / (m - 1));
         const EmulationDescriptor& e = modes[s.seqindex];
         const auto keep = static_cast<uint16_t>((1u << p.colourLayers) - 1);
         for (int a = 0; a < colours; ++a) {
-            const int grey = clampByte(
-                roundHalfEven(static_cast<long double>(a << dl) * static_cast<long double>(g)));
-            p.preview[a] = viewColor(gamma, gammaview, static_cast<uint32_t>(grey * 0x010101));
             const uint8_t primary = e.colormask[a];
             const uint8_t alt = s.stabilize && e.altmask[a] != 255 ? e.altmask[a] : primary;
             p.masks[0][a] = static_cast<uint16_t>(primary & keep);
             p.masks[1][a] = static_cast<uint16_t>(alt & keep);
         }
     } else {
-        for (int a = 0; a < 4; ++a) {
-            p.preview[a] = viewColor(gamma, gammaview, s.cfxpal[a] & 0xFFFFFF);
+        for (int a = 0; a < 4; ++a)
             p.masks[0][a] = p.masks[1][a] = kCfxLayerMask[a];
-        }
     }
 }
 
@@ -308,10 +325,9 @@ void planMix(Plan& p, const ConversionSettings& s, const GammaTable& gamma, bool
     }
     for (int r = 0; r < 34; ++r)
         p.mixIndex[r] = table[r].pattern;
-    for (int a = 0; a < 4; ++a) {
-        p.preview[a] = viewColor(gamma, gammaview, s.cfxpal[a] & 0xFFFFFF);
+    p.preview = previewColorsOf(s, gamma, gammaview);
+    for (int a = 0; a < 4; ++a)
         p.masks[0][a] = p.masks[1][a] = kCfxLayerMask[a];
-    }
 }
 
 void planImage(Plan& p, const ConversionSettings& s) {
@@ -708,6 +724,14 @@ int colordistance(uint32_t a, uint32_t b) {
                         static_cast<int>((b >> shift) & 0xFF));
     };
     return 58 * channel(0) + 122 * channel(8) + 75 * channel(16);
+}
+
+std::array<uint32_t, kMaxColors> previewColors(const ConversionSettings& s,
+                                               const GammaTable& gamma) {
+    if (s.ditherlevel < 0 || s.ditherlevel > 4 || s.dithermask != (1 << s.ditherlevel) - 1 ||
+        s.colormode < -1 || s.colormode == 0 || s.colormode > kMaxColors)
+        return {};
+    return previewColorsOf(s, gamma, s.gammaview != 0);
 }
 
 int renderLevels(int colormode, int dithermask) {

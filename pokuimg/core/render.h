@@ -45,6 +45,12 @@ int renderLevels(int colormode, int dithermask);
 // d = Y x (1/65025) rounded to a double, then (255 x d) / q truncated, with q = 256 / m a double.
 int luminanceLevel(int Y, int m);
 
+// The preview colour render gives each colour index of the settings' colour mode (the index's
+// grey in an emulation mode, its `cfxpal` colour in a CFX mode), through the view gamma when
+// `gammaview` is set; all 0 for "RGB" or settings render refuses.
+std::array<uint32_t, kMaxColors> previewColors(const ConversionSettings& s,
+                                               const GammaTable& gamma);
+
 // Refusal texts of render.
 inline constexpr const char* kImageTooLarge = "Image too large!";
 inline constexpr const char* kInvalidGeometry = "Invalid image geometry!";

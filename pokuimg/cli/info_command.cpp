@@ -1,0 +1,170 @@
+// The info command: what the readers found in each record, as text lines or as JSON.
+#include "pokuimg/cli/info_command.h"
+
+#include "pokuimg/cli/cli.h"
+#include "pokuimg/core/emulation.h"
+#include "pokuimg/core/settings.h"
+#include "pokuimg/readback/decode.h"
+#include "pokuimg/readback/stored_file.h"
+
+#include <optional>
+
+namespace poku::cli {
+
+const char* const kReadbackUsage =
+    "info      describes each record of an image file (.img) or CAT file (.cat), one line each.\n"
+    "  --json                  the same as one JSON document\n"
+    "decode    rebuilds a record as the picture the Destination view showed.\n"
+    "  --record N              the record to decode, from 1 (default 1)\n"
+    "  --tiles COLSxROWS       how the record's tiles lie (default: all in one row)\n"
+    "  --sprite K              the sprite copy, from 0 (default 0, the unshifted one)\n"
+    "  --colors KEY            the record's colour mode where the file cannot tell (CAT files)\n"
+    "  --bkcolor, --palette, --sequence, --sequence-lines, --sequence-mode as for render\n"
+    "  -o OUT.bmp|OUT.png      the picture to write (BMP: 32 bits per pixel)\n";
+
+namespace {
+
+using namespace poku::readback;
+
+// What info says of one record.
+struct Description {
+    int layers = 0;
+    std::optional<bool> background; // unknown where the file cannot tell
+};
+
+Description describe(const StoredRecord& r) {
+    Description d;
+    if (r.modeItems.empty()) {
+        d.layers = r.planes;
+        d.background = r.background;
+        return d;
+    }
+    const int item = r.modeItems.front();
+    d.layers = layerPlanes(r, item).layers;
+    if (r.background) {
+        d.background = r.background;
+    } else if (item >= kItemBw && item < kItemUser) {
+        // The modes a CAT record leaves open have the same layer count.
+        d.background = d.layers == EmulationModes::builtin(item - kItemBw).layercount + 1;
+    }
+    return d;
+}
+
+std::string plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            static const char* kHex = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string textLine(size_t index, const StoredRecord& r) {
+    const Description d = describe(r);
+    std::string line = std::to_string(index + 1) + ": " + kindName(r.kind) + ", " + modeText(r) +
+                       ", tile " + std::to_string(r.tileWidth) + "x" +
+                       std::to_string(r.tileHeight) + ", margin " + std::to_string(r.margin) +
+                       ", " + plural(r.tiles, "tile", "tiles") + ", " +
+                       plural(r.sprites, "sprite copy", "sprite copies") + ", " +
+                       plural(d.layers, "layer", "layers");
+    line += !d.background   ? ", background unknown"
+            : *d.background ? " with background"
+                            : " without background";
+    line += r.rows ? ", Rows" : ", Columns";
+    line += r.rle ? ", RLE" : ", no RLE";
+    line += r.font ? ", font " + plural(r.font->count, "char", "chars") + " from " +
+                         std::to_string(r.font->first)
+                   : ", no font";
+    line += r.animBytes ? ", animation " + plural(*r.animBytes / 2, "entry", "entries")
+                        : ", no animation";
+    return line + ", " + plural(static_cast<int>(r.storedBytes), "data byte", "data bytes");
+}
+
+std::string jsonRecord(size_t index, const StoredRecord& r) {
+    const Description d = describe(r);
+    std::string modes = "[";
+    for (size_t i = 0; i < r.modeItems.size(); ++i) {
+        std::string text = colorModeItems()[static_cast<size_t>(r.modeItems[i])];
+        modes += (i ? ", " : "") + jsonString(text);
+    }
+    modes += "]";
+    std::string counts = "[";
+    for (size_t i = 0; i < r.userColorCounts.size(); ++i)
+        counts += (i ? ", " : "") + std::to_string(r.userColorCounts[i]);
+    counts += "]";
+    const auto flag = [](bool v) { return v ? "true" : "false"; };
+    std::string j =
+        "    {\"index\": " + std::to_string(index + 1) +
+        ", \"format\": " + jsonString(kindName(r.kind)) + ", \"mode\": " + jsonString(modeText(r)) +
+        ", \"modeItems\": " + modes + ", \"userColors\": " + counts +
+        ", \"modeKnown\": " + flag(!modeNeedsChoice(r)) +
+        ", \"tileWidth\": " + std::to_string(r.tileWidth) +
+        ", \"tileHeight\": " + std::to_string(r.tileHeight) +
+        ", \"margin\": " + std::to_string(r.margin) + ", \"tiles\": " + std::to_string(r.tiles) +
+        ", \"sprites\": " + std::to_string(r.sprites) +
+        ", \"layers\": " + std::to_string(d.layers) +
+        ", \"background\": " + (d.background ? flag(*d.background) : "null") +
+        ", \"layout\": " + (r.rows ? "\"Rows\"" : "\"Columns\"") + ", \"rle\": " + flag(r.rle) +
+        ", \"font\": ";
+    j += r.font ? "{\"chars\": " + std::to_string(r.font->count) +
+                      ", \"first\": " + std::to_string(r.font->first) + "}"
+                : "null";
+    j += ", \"animation\": ";
+    j += r.animBytes ? "{\"entries\": " + std::to_string(*r.animBytes / 2) +
+                           ", \"bytes\": " + std::to_string(*r.animBytes) + "}"
+                     : "null";
+    return j + ", \"dataBytes\": " + std::to_string(r.storedBytes) + "}";
+}
+
+} // namespace
+
+int InfoCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string path;
+    bool json = false, flags = true;
+    const auto usage = [&](const std::string& message) {
+        err << "pokuimg-cli: " << message << '\n' << usageText();
+        return kUsage;
+    };
+    for (const std::string& a : args) {
+        if (flags && a == "--") {
+            flags = false;
+        } else if (flags && a.size() > 1 && a[0] == '-') {
+            if (a != "--json") return usage("unknown flag '" + a + "'");
+            json = true;
+        } else {
+            if (!path.empty()) return usage("info takes one FILE");
+            path = a;
+        }
+    }
+    if (path.empty()) return usage("info needs a FILE (.img or .cat)");
+    const Result<StoredFile> file = readStoredFile(path);
+    if (!file) {
+        err << path << ": " << file.message << '\n';
+        return kRefused;
+    }
+    if (!json) {
+        for (size_t i = 0; i < file->records.size(); ++i)
+            out << textLine(i, file->records[i]) << '\n';
+        return kDone;
+    }
+    out << "{\n  \"file\": " << jsonString(path) << ",\n  \"records\": [\n";
+    for (size_t i = 0; i < file->records.size(); ++i)
+        out << jsonRecord(i, file->records[i]) << (i + 1 < file->records.size() ? ",\n" : "\n");
+    out << "  ]\n}\n";
+    return kDone;
+}
+
+} // namespace poku::cli
