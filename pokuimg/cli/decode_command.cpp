@@ -131,7 +131,7 @@ int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     // A sequence given without --colors is the record's user sequence.
     const int chosen = colorsGiven ? itemOf(state.settings) : sequenceGiven ? kItemUser : -1;
     if (chosen < 0 && r.modeItems == std::vector<int>{kItemUser}) {
-        err << "pokuimg-cli: " << path << ": " << name << " holds a " << modeText(r)
+        err << "pokuimg-cli: " << path << ": " << name << " holds " << modeText(r)
             << "; give it with --sequence or --sequence-lines\n"
             << usageText();
         return kUsage;

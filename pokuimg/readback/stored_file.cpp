@@ -98,10 +98,11 @@ std::string modeText(const StoredRecord& record) {
             text += " or " + itemText(items[i]);
         return text + " (the file cannot tell)";
     }
-    if (record.kind == StoredKind::OkuImage)
+    if (record.kind == StoredKind::OkuImage) {
+        const int layers = record.planes - (record.background.value_or(false) ? 1 : 0);
         return "none (" + std::to_string(record.modeCode + 1) + " colours in " +
-               std::to_string(record.planes - (record.background.value_or(false) ? 1 : 0)) +
-               " layers)";
+               std::to_string(layers) + (layers == 1 ? " layer)" : " layers)");
+    }
     return "unknown (" + std::to_string(record.planes) + " planes; the file cannot tell)";
 }
 
