@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pokuimg/core/emulation.h"
-#include "pokuimg/core/picture.h"
+#include "base/picture.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/core/status.h"
 #include "pokuimg/readback/stored_file.h"

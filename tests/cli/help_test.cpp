@@ -106,7 +106,9 @@ const std::vector<std::string> kCliFlags = {
     "--sequence-lines", "--sequence-mode", "--palette",
     // EXPORT
     "--format", "--no-header", "--append", "--rle", "--font", "--anim", "--name", "--item-name",
-    "--tile-names", "--strict"};
+    "--tile-names", "--strict",
+    // info, decode
+    "--json", "--record", "--sprite"};
 
 TEST(CliHelp, NamesEveryFlagAndShowsItInAnExample) {
     const Outcome help = cli({"--help"});
@@ -147,8 +149,9 @@ TEST(CliHelp, EveryExampleRunsWithoutAWarning) {
         EXPECT_EQ(r.code, kDone) << command << "\n" << r.err;
         EXPECT_EQ(r.err, "") << command;
     }
-    for (const char* made : {"three.cmu", "preview.png", "scene.bin", "scene.img", "scene.c",
-                             "scene.pas", "scene.asm", "scene.cat", "sprites.img", "sprites.cat"})
+    for (const char* made :
+         {"three.cmu", "preview.png", "scene.bin", "scene.img", "scene.c", "scene.pas", "scene.asm",
+          "scene.cat", "sprites.img", "sprites.cat", "sprite3.png", "scene-back.bmp"})
         EXPECT_TRUE(fs::is_regular_file(made)) << made;
 }
 

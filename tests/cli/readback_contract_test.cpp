@@ -5,17 +5,15 @@
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/core/file_store.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 #include <sstream>
 
 namespace poku::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct CliOutcome {
     int code;
@@ -50,16 +48,7 @@ const std::vector<std::pair<std::string, std::string>> kSequences = {
 
 class ReadbackContract : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "poku-contract-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string path(const std::string& name) const { return dir_.file(name); }
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     bool chance(int percent) { return pick(100) < percent; }
@@ -214,6 +203,13 @@ class ReadbackContract : public ::testing::Test {
             const auto at = std::find(decode.begin(), decode.end(), "--colors");
             decode.erase(at, at + 2);
         }
+        // Every sprite copy holds the same tiles, shifted: any copy decodes to the preview.
+        const auto sprites = std::find(c.settings.begin(), c.settings.end(), "--sprites");
+        const bool cat = std::find(c.exportFlags.begin(), c.exportFlags.end(), "--format") !=
+                         c.exportFlags.end();
+        if (sprites != c.settings.end() && !cat && chance(50))
+            decode.insert(decode.end(),
+                          {"--sprite", std::to_string(pick(std::stoi(*(sprites + 1))))});
         decode.insert(decode.end(), {"-o", path("decoded.bmp")});
         const CliOutcome decoded = cli(decode);
         ASSERT_EQ(decoded.code, kDone) << joined(convert) << "\n"
@@ -233,7 +229,7 @@ class ReadbackContract : public ::testing::Test {
     }
 
     std::mt19937 rng_{20261224};
-    fs::path dir_;
+    test::TempDir dir_{"poku-contract"};
     int count_ = 0;
     int checked_ = 0;
 };
