@@ -2,10 +2,10 @@
 // gives its layer bits in the record's colour mode, background pixels the background colour.
 #pragma once
 
-#include "pokuimg/core/emulation.h"
 #include "base/picture.h"
+#include "base/result.h"
+#include "pokuimg/core/emulation.h"
 #include "pokuimg/core/settings.h"
-#include "pokuimg/core/status.h"
 #include "pokuimg/readback/stored_file.h"
 
 namespace poku::readback {

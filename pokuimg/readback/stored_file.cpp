@@ -39,18 +39,12 @@ Result<StoredFile> readStoredFile(Bytes content) {
 }
 
 Result<StoredFile> readStoredFile(const std::string& path) {
-    ReadOutcome read = readFileBounded(path, kMaxStoredFileBytes);
-    switch (read.error) {
-    case ReadError::None:
-        return readStoredFile(std::move(read.bytes));
-    case ReadError::TooLarge:
+    Result<Bytes> read = readFileBounded(path, kMaxStoredFileBytes);
+    if (read) return readStoredFile(std::move(*read));
+    if (read.code == ErrorCode::TooLarge)
         return Result<StoredFile>::failure("the file is larger than " +
                                            std::to_string(kMaxStoredFileBytes >> 20) + " MiB");
-    case ReadError::NotFound:
-    case ReadError::ReadFailed:
-        break;
-    }
-    return Result<StoredFile>::failure(kUnableToRead);
+    return Result<StoredFile>::failure(ErrorCode::ReadFailed);
 }
 
 Result<Bytes> recordImage(const StoredFile& file, size_t index) {

@@ -3,8 +3,8 @@
 // its image bytes. Every count, offset and size is checked against the file before it is used.
 #pragma once
 
-#include "pokuimg/core/file_store.h"
-#include "pokuimg/core/status.h"
+#include "base/file_read.h"
+#include "base/result.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,6 @@
 // `render IN SETTINGS --preview` writes, for binary image files (with and without RLE, appended
 // records) and for both CAT formats.
 #include "pokuimg/cli/cli.h"
-#include "pokuimg/core/file_store.h"
 #include "pokuimg/io/picture_file.h"
 #include "tests/support/temp_dir.h"
 
