@@ -14,7 +14,7 @@ struct CodeText {
 constexpr CodeText kTexts[] = {
     {ErrorCode::WriteFailed, kUnableToWrite},   {ErrorCode::ReadFailed, kUnableToRead},
     {ErrorCode::NotFound, kUnableToRead},       {ErrorCode::TooLarge, kUnableToRead},
-    {ErrorCode::InvalidFormat, kInvalidFormat},
+    {ErrorCode::InvalidFormat, kInvalidFormat}, {ErrorCode::Truncated, kInvalidFormat},
 };
 
 } // namespace

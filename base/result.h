@@ -17,6 +17,7 @@ enum class ErrorCode {
     NotFound,      // no regular file at the path (missing, a folder, a device, a FIFO)
     TooLarge,      // a file larger than its reader accepts
     InvalidFormat, // a file whose content its reader does not accept
+    Truncated,     // content that ends before a part it states
     Refused,       // any other refusal; the message says which
 };
 

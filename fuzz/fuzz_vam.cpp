@@ -13,13 +13,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto lines = poku::splitProgramLines(text);
     auto compiled = poku::compilevamlines(lines, tilecount);
     const auto& p = compiled.program;
-    if (!compiled.error) {
-        if (p.vamcode.size() != 2 * p.endtimes.size() || p.tiles.size() != p.endtimes.size()) __builtin_trap();
+    if (compiled.status) {
+        if (p.vamcode.size() != 2 * p.endtimes.size() || p.tiles.size() != p.endtimes.size())
+            __builtin_trap();
         auto link = poku::animlinkdata(p);
         if (link.animsize != link.animdata.size()) __builtin_trap();
         for (size_t i = 1; i < p.endtimes.size(); ++i)
             if (p.endtimes[i] < p.endtimes[i - 1]) __builtin_trap();
-    } else if (compiled.error->line < 0 || compiled.error->line >= static_cast<int>(lines.size() + 1)) {
+    } else if (compiled.errorLine < 0 || compiled.errorLine >= static_cast<int>(lines.size() + 1)) {
         __builtin_trap();
     }
     for (int line : {0, static_cast<int>(lines.size()) / 2, static_cast<int>(lines.size())})

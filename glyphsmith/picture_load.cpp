@@ -20,7 +20,7 @@ namespace {
 bool bmpFileCutShort(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return true;
-    const QByteArray head = file.read(static_cast<qint64>(kBmpHeadBytes));
+    const QByteArray head = file.read(static_cast<qint64>(kBmpCheckedHeadBytes));
     const std::span bytes(reinterpret_cast<const uint8_t*>(head.constData()),
                           static_cast<size_t>(head.size()));
     return bmpCutShort(bytes, static_cast<uint64_t>(file.size()));

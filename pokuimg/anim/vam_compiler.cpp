@@ -18,8 +18,11 @@ bool isBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-VamError errorAt(const char* message, int line) {
-    return {std::string(message) + std::to_string(line + 1), line};
+// `out` failed at 0-based `line` with `message`, the line number (from 1) appended.
+void failAt(VamCompile& out, const char* message, int line) {
+    out.status =
+        Status::failure(ErrorCode::Refused, std::string(message) + std::to_string(line + 1));
+    out.errorLine = line;
 }
 
 } // namespace
@@ -103,26 +106,26 @@ VamCompile compilevamlines(const std::vector<std::string>& lines, int64_t tileco
                                                : line.substr(0, comma);
         const std::optional<int32_t> tile = parseVamInteger(tilefield);
         if (!tile) {
-            out.error = errorAt(kTileIndexExpected, number);
+            failAt(out, kTileIndexExpected, number);
             return out;
         }
         if (*tile >= tilecount) {
-            out.error = errorAt(kTileIndexOverflow, number);
+            failAt(out, kTileIndexOverflow, number);
             return out;
         }
         const std::string_view delayfield =
             comma == std::string_view::npos ? line : line.substr(comma + 1);
         const std::optional<int32_t> delay = parseVamInteger(delayfield);
         if (!delay) {
-            out.error = errorAt(kTileDelayExpected, number);
+            failAt(out, kTileDelayExpected, number);
             return out;
         }
         if (*delay < kMinDelay || *delay > kMaxDelay) {
-            out.error = errorAt(kTileDelayRange, number);
+            failAt(out, kTileDelayRange, number);
             return out;
         }
         if (p.entries() == kMaxVamEntries) {
-            out.error = errorAt(kTooManyEntries, number);
+            failAt(out, kTooManyEntries, number);
             return out;
         }
         total += *delay;

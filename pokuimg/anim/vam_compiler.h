@@ -2,6 +2,7 @@
 // program, line selection offsets and the animation link data cut from a compiled program.
 #pragma once
 
+#include "base/result.h"
 #include "pokuimg/core/state.h"
 
 #include <cstdint>
@@ -51,19 +52,16 @@ struct VamProgram {
     bool ready() const { return vamready && vamlen > 0 && !endtimes.empty(); }
 };
 
-// The first error of a failed compile: the message with its line number, and the 0-based line.
-struct VamError {
-    std::string message;
-    int line = 0;
-};
-
+// A compile's outcome. On an error `status` is a refusal carrying the message with its line
+// number, and `errorLine` the 0-based line; the entries read so far stay in the program, which is
+// not ready.
 struct VamCompile {
     VamProgram program;
-    std::optional<VamError> error;
+    Status status;
+    int errorLine = 0;
 };
 
-// Compile editor lines against a grid of `tilecount` tiles. On an error the entries read so far
-// stay in the program, which is not ready.
+// Compile editor lines against a grid of `tilecount` tiles.
 VamCompile compilevamlines(const std::vector<std::string>& lines, int64_t tilecount);
 
 // Where editor line `line` lies in the text when every line break counts two characters (CR LF).

@@ -40,9 +40,9 @@ bool VamMachine::compilevam() {
     const std::vector<std::string> lines = view_.programLines();
     VamCompile result = compilevamlines(lines, tilecount());
     program_ = std::move(result.program);
-    if (!result.error) return true;
-    view_.showError(result.error->message);
-    view_.selectProgramText(result.error->line, poku::getlinofs(lines, result.error->line));
+    if (result.status) return true;
+    view_.showError(result.status.message);
+    view_.selectProgramText(result.errorLine, poku::getlinofs(lines, result.errorLine));
     return false;
 }
 

@@ -228,8 +228,8 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
             compilevamlines(splitProgramLines(std::string_view(
                                 reinterpret_cast<const char*>(text->data()), text->size())),
                             tiles);
-        if (compiled.error) {
-            err << compiled.error->message << '\n';
+        if (!compiled.status) {
+            err << compiled.status.message << '\n';
             return kRefused;
         }
         state.anim = animlinkdata(compiled.program);

@@ -1,5 +1,6 @@
 #include "pokuimg/core/cmu.h"
 
+#include "base/byte_order.h"
 #include "base/file_read.h"
 #include "pokuimg/core/sequence.h"
 
@@ -12,11 +13,6 @@ constexpr char kMagic[8] = {'Z', 'R', 'c', 'e', 'm', 'u', '1', '0'};
 // The largest file a header can announce: 255 entries, 255 layers, 255 colours.
 constexpr uint64_t kMaxCmuSize = 12 + 2 * 255 + 4 * 255 + 2 * 255;
 
-void put16(Bytes& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
 } // namespace
 
 Bytes encodeCmu(const EmulationDescriptor& d) {
@@ -26,10 +22,10 @@ Bytes encodeCmu(const EmulationDescriptor& d) {
     out.push_back(d.colorcount);
     out.push_back(d.mode);
     for (int i = 0; i < d.steps; ++i)
-        put16(out, d.sequence[i]);
+        appendLe16(out, d.sequence[i]);
     for (int i = 0; i < d.layercount; ++i) {
-        put16(out, d.layertable[i].value);
-        put16(out, d.layertable[i].offset);
+        appendLe16(out, d.layertable[i].value);
+        appendLe16(out, d.layertable[i].offset);
     }
     for (int i = 0; i < d.colorcount; ++i)
         out.push_back(d.colormask[i]);
@@ -53,8 +49,7 @@ Result<CmuContent> decodeCmu(const Bytes& file) {
     // Only 64 entries have room; a file that announces more keeps its first 64.
     const size_t kept = steps < kMaxSequence ? steps : kMaxSequence;
     for (size_t i = 0; i < kept; ++i)
-        content.lines.push_back(
-            hex16(static_cast<uint16_t>(file[12 + 2 * i] | file[13 + 2 * i] << 8)));
+        content.lines.push_back(hex16(readLe16(file.data() + 12 + 2 * i)));
     return Result<CmuContent>::of(std::move(content));
 }
 

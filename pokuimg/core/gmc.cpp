@@ -1,6 +1,7 @@
 // Reading and writing GMC gamma curve files.
 #include "pokuimg/core/gmc.h"
 
+#include "base/byte_order.h"
 #include "base/file_read.h"
 
 #include <bit>
@@ -11,23 +12,16 @@ namespace poku {
 Bytes encodeGmc(const GammaCurve& curve) {
     Bytes out;
     out.reserve(kGmcSize);
-    for (double v : curve) {
-        const auto bits = std::bit_cast<uint64_t>(v);
-        for (int i = 0; i < 8; ++i)
-            out.push_back(static_cast<uint8_t>(bits >> (8 * i)));
-    }
+    for (double v : curve)
+        appendLe64(out, std::bit_cast<uint64_t>(v));
     return out;
 }
 
 Result<GammaCurve> decodeGmc(const Bytes& file) {
     if (file.size() != kGmcSize) return Result<GammaCurve>::failure(ErrorCode::InvalidFormat);
     GammaCurve curve{};
-    for (size_t x = 0; x < curve.size(); ++x) {
-        uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i)
-            bits |= static_cast<uint64_t>(file[8 * x + i]) << (8 * i);
-        curve[x] = std::bit_cast<double>(bits);
-    }
+    for (size_t x = 0; x < curve.size(); ++x)
+        curve[x] = std::bit_cast<double>(readLe64(file.data() + 8 * x));
     return Result<GammaCurve>::of(curve);
 }
 

@@ -5,6 +5,8 @@
 // the line's pixels are gathered into bytes and stored, shifted, into every sprite copy.
 #include "pokuimg/core/render.h"
 
+#include "base/large_pages.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -12,7 +14,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -97,16 +98,6 @@ uint8_t gatherBits(uint64_t w) {
 uint64_t shiftedWord(const uint64_t* line, int j, int shift) {
     if (shift == 0) return line[j];
     return line[j] << shift | (j > 0 ? line[j - 1] >> (64 - shift) : 0);
-}
-
-// Large pages for a big fresh buffer before it is first written: most of its page faults go.
-void adviseLargePages(void* data, size_t size) {
-    constexpr uintptr_t kPage = 4096;
-    if (size < (size_t{4} << 20)) return;
-    const auto begin = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (begin + kPage - 1) & ~(kPage - 1);
-    const uintptr_t end = (begin + size) & ~(kPage - 1);
-    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
 }
 
 enum class Kind { Rgb, Level, Mix };

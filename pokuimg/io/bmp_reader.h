@@ -3,47 +3,36 @@
 // by Qt after the check.
 #pragma once
 
+#include "base/bmp_header.h"
+#include "base/picture.h"
+#include "base/result.h"
+
 #include <cstddef>
 #include <cstdint>
 
-#include "base/picture.h"
-
 namespace poku::io {
 
-// The fields of a bitmap's file and info headers that decoding needs.
-struct BmpHeader {
-    uint32_t pixelOffset = 0; // bfOffBits
-    uint32_t infoSize = 0;    // 12 (core), 40, 52, 56, 64, 108 or 124
-    int64_t width = 0;
-    int64_t height = 0; // always positive; topDown says the row order
-    bool topDown = false;
-    uint16_t bitCount = 0;
-    uint32_t compression = 0; // 0 BI_RGB, 1 RLE8, 2 RLE4, 3 BI_BITFIELDS, 6 BI_ALPHABITFIELDS, ...
-    uint32_t masks[3] = {0, 0, 0}; // red, green, blue for the bit-field layouts
-};
-
-enum class BmpVerdict {
-    NotBmp,  // no "BM" signature: some other picture type
-    Refused, // a bitmap that must not be loaded: bad header, too large, or cut short
-    Direct,  // uncompressed 24 or 32 bits with standard masks: decodeBmpDirect reads it
-    Qt,      // a valid-looking bitmap of another layout: Qt decodes it
-};
+// Which decoder reads a file that passed the checks: Direct for uncompressed 24 or 32 bits with
+// standard masks (decodeBmpDirect), Qt for every other bitmap and every other picture type.
+enum class PictureDecoder { Qt, Direct };
 
 struct BmpInspection {
-    BmpVerdict verdict = BmpVerdict::NotBmp;
-    BmpHeader header;
+    PictureDecoder decoder = PictureDecoder::Qt;
+    BmpHeader header; // of a bitmap; empty for other picture types
 };
 
 // Reads the headers of `size` bytes of file content and checks them: the picture size against
 // the loader's limits and, for uncompressed bitmaps, that every declared pixel row lies inside
-// the file. Nothing is allocated.
-BmpInspection inspectBmp(const uint8_t* data, size_t size);
+// the file. A bitmap that must not be loaded (bad header, too large, cut short, a pixel offset
+// inside the headers) is an InvalidFormat failure. Nothing is allocated.
+Result<BmpInspection> inspectBmp(const uint8_t* data, size_t size);
 
-// The same check from the headers alone: `head` holds the first min(size, kBmpHeadBytes) bytes
-// of a file of `size` bytes. Direct and NotBmp verdicts are those inspectBmp gives for the whole
-// file; a run-length stream is not followed, so Qt and Refused may still need the whole file.
-inline constexpr size_t kBmpHeadBytes = 256;
-BmpInspection inspectBmpHead(const uint8_t* head, size_t size);
+// The same check from the headers alone: `head` holds the first min(size, kBmpInspectedHeadBytes)
+// bytes of a file of `size` bytes, room for the longest headers with their colour masks. A Direct
+// decoder, and a file that is no bitmap, are what inspectBmp finds for the whole file; a
+// run-length stream is not followed, so any other outcome may still need the whole file.
+inline constexpr size_t kBmpInspectedHeadBytes = 256;
+Result<BmpInspection> inspectBmpHead(const uint8_t* head, size_t size);
 
 // Decodes a bitmap that inspectBmp judged Direct (from the same bytes).
 Picture decodeBmpDirect(const BmpHeader& header, const uint8_t* data);

@@ -2,6 +2,7 @@
 // produced through a buffer of bounded size so that no copy of the whole file is needed.
 #include "pokuimg/io/bmp_writer.h"
 
+#include "base/byte_order.h"
 #include "pokuimg/io/picture_memory.h"
 
 #include <algorithm>
@@ -13,20 +14,11 @@
 namespace poku::io {
 namespace {
 
-constexpr uint32_t kHeaderBytes = 14 + 40;
+constexpr uint32_t kHeaderBytes = kBmpFileAndInfoHeaderBytes;
 constexpr uint32_t kPixelsPerMetre = 3780; // 96 dpi
 // Pixels per piece handed to the sink (1 MiB): large enough to keep write calls few, small
 // enough to stay in cache between being composed and being written.
 constexpr size_t kPiecePixels = size_t{1} << 18;
-
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 uint64_t pixelBytes(int width, int height) {
     return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4;
@@ -36,22 +28,9 @@ uint64_t pixelBytes(const Picture& picture) {
     return pixelBytes(picture.width, picture.height);
 }
 
-void header(uint8_t* h, int width, int height) {
-    const uint64_t bytes = pixelBytes(width, height);
-    std::memset(h, 0, kHeaderBytes);
-    h[0] = 'B';
-    h[1] = 'M';
-    put32(h + 2, static_cast<uint32_t>(kHeaderBytes + bytes));
-    put32(h + 10, kHeaderBytes);
-    put32(h + 14, 40);
-    put32(h + 18, static_cast<uint32_t>(width));
-    put32(h + 22, static_cast<uint32_t>(height)); // positive: bottom-up
-    put16(h + 26, 1);
-    put16(h + 28, 32);
-    put32(h + 30, 0); // BI_RGB
-    put32(h + 34, static_cast<uint32_t>(bytes));
-    put32(h + 38, kPixelsPerMetre);
-    put32(h + 42, kPixelsPerMetre);
+std::array<uint8_t, kBmpFileAndInfoHeaderBytes> header(int width, int height) {
+    return bmpHeaders(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 32,
+                      kPixelsPerMetre);
 }
 
 // n pixels as B, G, R, 0.
@@ -62,7 +41,7 @@ void putPixels(uint8_t* out, const uint32_t* px, size_t n) {
             words[x] = px[x] & 0x00FFFFFFu;
     } else {
         for (size_t x = 0; x < n; ++x)
-            put32(out + 4 * x, px[x] & 0x00FFFFFFu);
+            writeLe32(out + 4 * x, px[x] & 0x00FFFFFFu);
     }
 }
 
@@ -80,11 +59,8 @@ bool bmp32Encodable(int width, int height) {
     return pixelBytes(width, height) <= UINT32_MAX - kHeaderBytes;
 }
 
-std::array<uint8_t, kBmp32HeaderBytes> bmp32Header(int width, int height) {
-    static_assert(kBmp32HeaderBytes == kHeaderBytes);
-    std::array<uint8_t, kBmp32HeaderBytes> h{};
-    header(h.data(), width, height);
-    return h;
+std::array<uint8_t, kBmpFileAndInfoHeaderBytes> bmp32Header(int width, int height) {
+    return header(width, height);
 }
 
 void toBmp32Pixels(uint32_t* pixels, size_t count) {
@@ -93,9 +69,8 @@ void toBmp32Pixels(uint32_t* pixels, size_t count) {
 
 bool writeBmp32(const Picture& picture, const SaveSink& sink) {
     if (!bmp32Encodable(picture)) return false;
-    uint8_t head[kHeaderBytes];
-    header(head, picture.width, picture.height);
-    if (!sink(head, kHeaderBytes)) return false;
+    const auto head = header(picture.width, picture.height);
+    if (!sink(head.data(), head.size())) return false;
     // Whole rows per piece where they fit, else pieces of part of a row.
     const size_t width = static_cast<size_t>(picture.width);
     const size_t total = static_cast<size_t>(pixelBytes(picture) / 4);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/atomic_file.h"
+#include "base/bmp_header.h"
 #include "base/picture.h"
 
 #include <array>
@@ -19,8 +20,7 @@ bool bmp32Encodable(int width, int height);
 
 // The 54 header bytes writeBmp32 starts with for a width x height picture (bmp32Encodable); the
 // pixels follow as B, G, R, 0, bottom row first.
-inline constexpr size_t kBmp32HeaderBytes = 54;
-std::array<uint8_t, kBmp32HeaderBytes> bmp32Header(int width, int height);
+std::array<uint8_t, kBmpFileAndInfoHeaderBytes> bmp32Header(int width, int height);
 
 // Turns `count` scan-order words in place into the file's B, G, R, 0 pixel bytes.
 void toBmp32Pixels(uint32_t* pixels, size_t count);

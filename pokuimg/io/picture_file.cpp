@@ -72,21 +72,16 @@ class PictureFile {
     explicit PictureFile(const std::string& path)
         : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
         struct stat st {};
-        if (fd_ >= 0 && fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        if (fd_ && fstat(fd_.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
             static_cast<uint64_t>(st.st_size) <= kMaxPictureFileBytes)
             size_ = static_cast<size_t>(st.st_size);
     }
-    ~PictureFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    PictureFile(const PictureFile&) = delete;
-    PictureFile& operator=(const PictureFile&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return fd_.get(); }
     size_t size() const { return size_; } // 0 for a file that is not read at all
 
   private:
-    int fd_;
+    UniqueFd fd_;
     size_t size_ = 0;
 };
 
@@ -165,16 +160,10 @@ std::optional<Picture> readDirectBmp(const PictureFile& file, const BmpHeader& h
 
 Result<Picture> decodePicture(const uint8_t* data, size_t size) {
     if (data == nullptr || size == 0) return refused();
-    const BmpInspection bmp = inspectBmp(data, size);
-    switch (bmp.verdict) {
-    case BmpVerdict::Refused:
-        return refused();
-    case BmpVerdict::Direct:
-        return Result<Picture>::of(decodeBmpDirect(bmp.header, data));
-    case BmpVerdict::NotBmp:
-    case BmpVerdict::Qt:
-        break;
-    }
+    const Result<BmpInspection> bmp = inspectBmp(data, size);
+    if (!bmp) return refused();
+    if (bmp->decoder == PictureDecoder::Direct)
+        return Result<Picture>::of(decodeBmpDirect(bmp->header, data));
     return decodeWithQt(data, size);
 }
 
@@ -187,12 +176,12 @@ Result<Picture> loadPictureFile(const std::string& path) {
     if (file.size() == 0) return refused();
     // The common bitmaps are judged by their headers and decoded straight from the file; every
     // other file is read whole and judged as a whole.
-    uint8_t head[kBmpHeadBytes];
-    const size_t headSize = std::min(file.size(), kBmpHeadBytes);
+    uint8_t head[kBmpInspectedHeadBytes];
+    const size_t headSize = std::min(file.size(), kBmpInspectedHeadBytes);
     if (readAt(file.fd(), head, headSize, 0)) {
-        const BmpInspection bmp = inspectBmpHead(head, file.size());
-        if (bmp.verdict == BmpVerdict::Direct) {
-            std::optional<Picture> picture = readDirectBmp(file, bmp.header);
+        const Result<BmpInspection> bmp = inspectBmpHead(head, file.size());
+        if (bmp && bmp->decoder == PictureDecoder::Direct) {
+            std::optional<Picture> picture = readDirectBmp(file, bmp->header);
             if (!picture) return refused();
             return Result<Picture>::of(std::move(*picture));
         }
@@ -231,21 +220,17 @@ Status savePictureFile(const std::string& path, const Picture& picture) {
 DirectBmpFile::DirectBmpFile(const std::string& path)
     : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) { // as in PictureFile
     struct stat st {};
-    if (fd_ < 0 || fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
+    if (!fd_ || fstat(fd_.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
         static_cast<uint64_t>(st.st_size) > kMaxPictureFileBytes)
         return;
     const auto size = static_cast<size_t>(st.st_size);
-    uint8_t head[kBmpHeadBytes];
-    const size_t headSize = std::min(size, kBmpHeadBytes);
-    if (!readAt(fd_, head, headSize, 0)) return;
-    const BmpInspection bmp = inspectBmpHead(head, size);
-    if (bmp.verdict != BmpVerdict::Direct) return;
-    header_ = bmp.header;
+    uint8_t head[kBmpInspectedHeadBytes];
+    const size_t headSize = std::min(size, kBmpInspectedHeadBytes);
+    if (!readAt(fd_.get(), head, headSize, 0)) return;
+    const Result<BmpInspection> bmp = inspectBmpHead(head, size);
+    if (!bmp || bmp->decoder != PictureDecoder::Direct) return;
+    header_ = bmp->header;
     ok_ = true;
-}
-
-DirectBmpFile::~DirectBmpFile() {
-    if (fd_ >= 0) ::close(fd_);
 }
 
 bool DirectBmpFile::readRows(int first, int count, uint32_t* out, ptrdiff_t stride,
@@ -256,7 +241,7 @@ bool DirectBmpFile::readRows(int first, int count, uint32_t* out, ptrdiff_t stri
     // bottom-up file.
     const int stored = header_.topDown ? first : height() - first - count;
     buffer.resize(static_cast<size_t>(count) * rowBytes);
-    if (!readAt(fd_, buffer.data(), buffer.size(),
+    if (!readAt(fd_.get(), buffer.data(), buffer.size(),
                 header_.pixelOffset + static_cast<uint64_t>(stored) * rowBytes))
         return false;
     for (int i = 0; i < count; ++i) {

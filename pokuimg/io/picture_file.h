@@ -5,6 +5,7 @@
 #include "base/atomic_file.h"
 #include "base/picture.h"
 #include "base/result.h"
+#include "base/unique_fd.h"
 #include "pokuimg/io/bmp_reader.h"
 
 #include <cstddef>
@@ -37,9 +38,6 @@ bool pngFileName(const std::string& path);
 class DirectBmpFile {
   public:
     explicit DirectBmpFile(const std::string& path);
-    ~DirectBmpFile();
-    DirectBmpFile(const DirectBmpFile&) = delete;
-    DirectBmpFile& operator=(const DirectBmpFile&) = delete;
 
     // False for every other file: loadPictureFile judges those.
     bool ok() const { return ok_; }
@@ -54,7 +52,7 @@ class DirectBmpFile {
                   std::vector<uint8_t>& buffer) const;
 
   private:
-    int fd_ = -1;
+    UniqueFd fd_;
     bool ok_ = false;
     BmpHeader header_;
 };

@@ -1,24 +1,7 @@
-// Large-page hints through madvise(MADV_HUGEPAGE); where the system offers none nothing changes.
+// Picture and byte buffers reserved with a large-page hint before they are first written.
 #include "pokuimg/io/picture_memory.h"
 
-#include <sys/mman.h>
-
 namespace poku::io {
-namespace {
-
-constexpr size_t kLargePage = size_t{2} << 20;
-
-} // namespace
-
-void adviseLargePages(void* data, size_t size) {
-    if (size < 2 * kLargePage) return;
-    // madvise needs a page-aligned start; the large pages themselves lie on 2 MiB boundaries
-    // inside the range.
-    const auto begin = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t first = (begin + 4095) & ~uintptr_t{4095};
-    const uintptr_t end = (begin + size) & ~uintptr_t{4095};
-    if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-}
 
 Picture allocatePicture(int width, int height, uint32_t fill) {
     Picture picture;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/atomic_file.h"
+#include "base/large_pages.h"
 #include "base/picture.h"
 
 namespace poku::io {
@@ -19,8 +20,5 @@ void reservePixels(Picture& picture, int width, int height);
 
 // `bytes` empty with room for `capacity` bytes.
 void reserveBytes(Bytes& bytes, size_t capacity);
-
-// Ask for large pages on [data, data + size) when it spans at least one; a hint only.
-void adviseLargePages(void* data, size_t size);
 
 } // namespace poku::io

@@ -81,7 +81,7 @@ TEST(VamLines, SplitAtEveryLineEndWithoutATrailingEmptyLine) {
 
 TEST(VamCompiler, WorkedExampleSkipsTheEmptyLine) {
     VamCompile c = compilevamlines({"0,10", "1,10", "", "2,25"}, 8);
-    ASSERT_FALSE(c.error);
+    ASSERT_TRUE(c.status);
     EXPECT_EQ(c.program.vamcode, (std::vector<uint16_t>{0, 10, 1, 20, 2, 45}));
     EXPECT_EQ(c.program.vamlen, 6);
     EXPECT_TRUE(c.program.vamready);
@@ -123,12 +123,12 @@ TEST(VamCompiler, SingleLinesOnAFourByTwoGrid) {
     for (const Case& c : cases) {
         VamCompile r = compilevamlines({c.line}, 4 * 2);
         if (c.error) {
-            ASSERT_TRUE(r.error) << c.line;
-            EXPECT_EQ(r.error->message, std::string(c.error) + "1") << c.line;
-            EXPECT_EQ(r.error->line, 0);
+            ASSERT_FALSE(r.status) << c.line;
+            EXPECT_EQ(r.status.message, std::string(c.error) + "1") << c.line;
+            EXPECT_EQ(r.errorLine, 0);
             EXPECT_FALSE(r.program.vamready) << c.line;
         } else {
-            ASSERT_FALSE(r.error) << c.line << ": " << r.error->message;
+            ASSERT_TRUE(r.status) << c.line << ": " << r.status.message;
             EXPECT_EQ(r.program.vamcode, (std::vector<uint16_t>{c.tile, c.delay})) << c.line;
         }
     }
@@ -148,15 +148,15 @@ TEST(VamCompiler, ErrorLineNumbersCountEmptyLines) {
     };
     for (const Case& c : cases) {
         VamCompile r = compilevamlines(c.lines, 8);
-        ASSERT_TRUE(r.error);
-        EXPECT_EQ(r.error->message, c.message);
-        EXPECT_EQ(r.error->line, c.line);
+        ASSERT_FALSE(r.status);
+        EXPECT_EQ(r.status.message, c.message);
+        EXPECT_EQ(r.errorLine, c.line);
     }
 }
 
 TEST(VamCompiler, FailedCompileKeepsTheEntriesBeforeTheErrorButIsNotReady) {
     VamCompile r = compilevamlines({"1,5", "2,7", "2,x"}, 8);
-    ASSERT_TRUE(r.error);
+    ASSERT_FALSE(r.status);
     EXPECT_EQ(r.program.vamcode, (std::vector<uint16_t>{1, 5, 2, 12}));
     EXPECT_FALSE(r.program.vamready);
     EXPECT_FALSE(r.program.ready());
@@ -164,12 +164,12 @@ TEST(VamCompiler, FailedCompileKeepsTheEntriesBeforeTheErrorButIsNotReady) {
 
 TEST(VamCompiler, NoLinesAndOnlyEmptyLinesGiveNoProgram) {
     VamCompile none = compilevamlines({}, 8);
-    EXPECT_FALSE(none.error);
+    EXPECT_TRUE(none.status);
     EXPECT_FALSE(none.program.vamready);
     EXPECT_TRUE(none.program.vamcode.empty());
 
     VamCompile empty = compilevamlines({"", "", ""}, 8);
-    EXPECT_FALSE(empty.error);
+    EXPECT_TRUE(empty.status);
     EXPECT_TRUE(empty.program.vamready);
     EXPECT_EQ(empty.program.vamlen, 0);
     EXPECT_FALSE(empty.program.ready());
@@ -177,7 +177,7 @@ TEST(VamCompiler, NoLinesAndOnlyEmptyLinesGiveNoProgram) {
 
 TEST(VamCompiler, NegativeTileIsStoredAsTwosComplement) {
     VamCompile r = compilevamlines({"-1,10", "-300,5"}, 8);
-    ASSERT_FALSE(r.error);
+    ASSERT_TRUE(r.status);
     EXPECT_EQ(r.program.vamcode,
               (std::vector<uint16_t>{0xFFFF, 10, static_cast<uint16_t>(-300), 15}));
     EXPECT_EQ(r.program.tiles, (std::vector<int32_t>{-1, -300}));
@@ -188,7 +188,7 @@ TEST(VamCompiler, EndTimesWrapAt16BitsWhileExactTimesDoNot) {
     lines.push_back("1,1");    // 65536: the last word wraps to 0
     lines.push_back("2,10");
     VamCompile r = compilevamlines(lines, 8);
-    ASSERT_FALSE(r.error);
+    ASSERT_TRUE(r.status);
     EXPECT_EQ(r.program.vamcode[2 * 256 + 1], 65535);
     EXPECT_EQ(r.program.vamcode[2 * 257 + 1], 0);
     EXPECT_EQ(r.program.vamcode[2 * 258 + 1], 10);
@@ -198,20 +198,20 @@ TEST(VamCompiler, EndTimesWrapAt16BitsWhileExactTimesDoNot) {
 
 TEST(VamCompiler, TileCountBeyond32BitsDoesNotOverflow) {
     VamCompile r = compilevamlines({"2147483647,1"}, int64_t{65535} * 65535);
-    EXPECT_FALSE(r.error);
+    EXPECT_TRUE(r.status);
 }
 
 TEST(VamCompiler, EntryCountIsLimitedSoTheLinkDataSizeFits16Bits) {
     Lines lines(kMaxVamEntries, "0,1");
     VamCompile full = compilevamlines(lines, 1);
-    ASSERT_FALSE(full.error);
+    ASSERT_TRUE(full.status);
     EXPECT_EQ(animlinkdata(full.program).animsize, 2 * kMaxVamEntries);
 
     lines.insert(lines.begin(), ""); // empty lines count in the number, not in the limit
     lines.push_back("0,1");
     VamCompile over = compilevamlines(lines, 1);
-    ASSERT_TRUE(over.error);
-    EXPECT_EQ(over.error->message,
+    ASSERT_FALSE(over.status);
+    EXPECT_EQ(over.status.message,
               std::string(kTooManyEntries) + std::to_string(kMaxVamEntries + 2));
 }
 
@@ -243,7 +243,7 @@ TEST(VamLinkData, BytesAreTheLowBytesOfTheWords) {
     };
     for (const Case& c : cases) {
         VamCompile r = compilevamlines(c.lines, c.tiles);
-        ASSERT_FALSE(r.error);
+        ASSERT_TRUE(r.status);
         AnimLink link = animlinkdata(r.program);
         EXPECT_EQ(link.animsize, c.bytes.size());
         EXPECT_EQ(link.animdata, c.bytes);

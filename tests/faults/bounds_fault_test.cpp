@@ -1,6 +1,7 @@
 // Bounds on what outside input may make the programs allocate: picture sizes, file sizes, counts
 // read from files and very long programs. The checks that must not allocate run in a child
 // process whose address space may grow only a little beyond what the check legitimately needs.
+#include "base/byte_order.h"
 #include "fault_support.h"
 
 #include "pokuimg/anim/vam_compiler.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr uint64_t kMiB = 1 << 20;
 
-void le16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void le32(Bytes& b, uint32_t v) {
-    le16(b, v & 0xFFFF);
-    le16(b, v >> 16);
-}
 void be32(Bytes& b, uint32_t v) {
     for (int s = 24; s >= 0; s -= 8)
         b.push_back(static_cast<uint8_t>(v >> s));
@@ -37,17 +30,17 @@ uint64_t bmpRowBytes(int64_t width, int bits) {
 Bytes bmpHeaders(int32_t width, int32_t height, int bits, uint32_t compression = 0) {
     const uint32_t palette = bits <= 8 ? 4u << bits : 0;
     Bytes b = {'B', 'M'};
-    le32(b, 0); // file size, not relied upon
-    le32(b, 0);
-    le32(b, 54 + palette);
-    le32(b, 40);
-    le32(b, static_cast<uint32_t>(width));
-    le32(b, static_cast<uint32_t>(height));
-    le16(b, 1);
-    le16(b, static_cast<uint32_t>(bits));
-    le32(b, compression);
+    appendLe32(b, 0); // file size, not relied upon
+    appendLe32(b, 0);
+    appendLe32(b, 54 + palette);
+    appendLe32(b, 40);
+    appendLe32(b, static_cast<uint32_t>(width));
+    appendLe32(b, static_cast<uint32_t>(height));
+    appendLe16(b, 1);
+    appendLe16(b, static_cast<uint32_t>(bits));
+    appendLe32(b, compression);
     for (int i = 0; i < 5; ++i)
-        le32(b, 0);
+        appendLe32(b, 0);
     for (uint32_t i = 0; i < palette; ++i)
         b.push_back(i % 4 == 3 ? 0 : 0xFF);
     return b;
@@ -86,13 +79,13 @@ Bytes pngAnnouncing(uint32_t width, uint32_t height) {
 
 Bytes gifAnnouncing(uint16_t width, uint16_t height) {
     Bytes b = bytesOf("GIF89a");
-    le16(b, width);
-    le16(b, height);
+    appendLe16(b, width);
+    appendLe16(b, height);
     for (int v : {0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, int{','}})
         b.push_back(static_cast<uint8_t>(v));
-    le32(b, 0);
-    le16(b, width);
-    le16(b, height);
+    appendLe32(b, 0);
+    appendLe16(b, width);
+    appendLe16(b, height);
     for (int v : {0, 2, 2, 0x4C, 0x01, 0, int{';'}})
         b.push_back(static_cast<uint8_t>(v));
     return b;
@@ -262,8 +255,8 @@ TEST_F(Bounds, VeryLongProgramsAreReadAndStopAtTheEntryLimit) {
     ASSERT_TRUE(lines) << lines.message;
     ASSERT_EQ(lines->size(), 100000u);
     const VamCompile compiled = compilevamlines(*lines, 7);
-    ASSERT_TRUE(compiled.error);
-    EXPECT_EQ(compiled.error->message, "Too many tile entries @line 32768");
+    ASSERT_FALSE(compiled.status);
+    EXPECT_EQ(compiled.status.message, "Too many tile entries @line 32768");
     EXPECT_EQ(compiled.program.entries(), kMaxVamEntries);
     EXPECT_FALSE(compiled.program.ready());
 

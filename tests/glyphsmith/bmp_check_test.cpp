@@ -1,4 +1,5 @@
 // Recognising BMP files that end before their pixel rows do, from the headers and the length.
+#include "base/byte_order.h"
 #include "glyphsmith/model/bmp_check.h"
 #include "glyphsmith/model/bmp_file.h"
 
@@ -24,14 +25,8 @@ struct Head {
 
 std::vector<uint8_t> headBytes(const Head& h) {
     std::vector<uint8_t> out;
-    auto put16 = [&](uint32_t v) {
-        out.push_back(static_cast<uint8_t>(v));
-        out.push_back(static_cast<uint8_t>(v >> 8));
-    };
-    auto put32 = [&](uint32_t v) {
-        put16(v & 0xFFFF);
-        put16(v >> 16);
-    };
+    const auto put16 = [&](uint32_t v) { poku::appendLe16(out, v); };
+    const auto put32 = [&](uint32_t v) { poku::appendLe32(out, v); };
     out = {'B', 'M'};
     put32(0); // the stated file size, never used
     put32(0);
@@ -109,7 +104,8 @@ TEST(BmpCheckTest, EveryPrefixOfASavedFileIsCutShort) {
         const auto file = encodeBmp(Bitmap(size));
         EXPECT_FALSE(bmpCutShort(file, file.size())) << size;
         for (size_t length = 0; length < file.size(); ++length) {
-            const std::span<const uint8_t> head(file.data(), std::min(length, kBmpHeadBytes));
+            const std::span<const uint8_t> head(file.data(),
+                                                std::min(length, kBmpCheckedHeadBytes));
             EXPECT_EQ(bmpCutShort(head, length), length >= 2) << size << ": " << length;
         }
     }

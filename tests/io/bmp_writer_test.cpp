@@ -1,6 +1,8 @@
 // The 32-bit bitmap writer: its header fields, and its files read back by Qt and by our loader.
 #include "io_support.h"
 
+#include "base/byte_order.h"
+
 #include "pokuimg/io/bmp_writer.h"
 #include "pokuimg/io/picture_file.h"
 
@@ -12,10 +14,10 @@ namespace poku::test {
 namespace {
 
 uint32_t le32(const Bytes& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+    return readLe32(b.data() + at);
 }
 uint16_t le16(const Bytes& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+    return readLe16(b.data() + at);
 }
 
 Picture gradient(int w, int h) {

@@ -1,6 +1,8 @@
 // Bitmap composition for the I/O tests, and the QGuiApplication the clipboard tests need.
 #include "io_support.h"
 
+#include "base/byte_order.h"
+
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -23,39 +25,30 @@ void PrintTo(const Picture& picture, std::ostream* os) {
 namespace poku::test {
 namespace {
 
-void put16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
 Bytes headers(const BmpLayout& layout, uint32_t pixelBytes) {
     const bool withMasks = layout.masks && layout.infoSize == 40;
     const uint32_t offset = 14 + layout.infoSize + (withMasks ? 12 : 0);
     Bytes b;
     b.push_back('B');
     b.push_back('M');
-    put32(b, offset + pixelBytes);
-    put32(b, 0);
-    put32(b, offset);
-    put32(b, layout.infoSize);
-    put32(b, static_cast<uint32_t>(layout.width));
-    put32(b, static_cast<uint32_t>(layout.height));
-    put16(b, 1);
-    put16(b, layout.bitCount);
-    put32(b, layout.compression);
-    put32(b, pixelBytes);
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, 0);
-    put32(b, 0);
+    appendLe32(b, offset + pixelBytes);
+    appendLe32(b, 0);
+    appendLe32(b, offset);
+    appendLe32(b, layout.infoSize);
+    appendLe32(b, static_cast<uint32_t>(layout.width));
+    appendLe32(b, static_cast<uint32_t>(layout.height));
+    appendLe16(b, 1);
+    appendLe16(b, layout.bitCount);
+    appendLe32(b, layout.compression);
+    appendLe32(b, pixelBytes);
+    appendLe32(b, 2835);
+    appendLe32(b, 2835);
+    appendLe32(b, 0);
+    appendLe32(b, 0);
     if (layout.infoSize > 40 || withMasks) {
-        put32(b, layout.redMask);
-        put32(b, layout.greenMask);
-        put32(b, layout.blueMask);
+        appendLe32(b, layout.redMask);
+        appendLe32(b, layout.greenMask);
+        appendLe32(b, layout.blueMask);
     }
     // In longer headers the masks are the header's first fields after the 40 bytes; after a
     // 40-byte header they follow it.
@@ -94,7 +87,7 @@ Bytes composeBmp(const BmpLayout& layout, const Picture& picture) {
             const uint32_t c = picture.at(x, y);
             if (layout.bitCount == 16) {
                 const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, bl = c & 0xFF;
-                put16(b, ((r >> 3) << 11) | ((g >> 2) << 5) | (bl >> 3));
+                appendLe16(b, ((r >> 3) << 11) | ((g >> 2) << 5) | (bl >> 3));
             } else {
                 b.push_back(static_cast<uint8_t>(c));
                 b.push_back(static_cast<uint8_t>(c >> 8));

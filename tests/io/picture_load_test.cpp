@@ -51,15 +51,16 @@ std::vector<LoadCase> acceptedFiles() {
     BmpLayout rgb32{.width = 3, .height = 2, .bitCount = 32};
     BmpLayout topDown32{.width = 3, .height = -2, .bitCount = 32};
     BmpLayout fields32{.width = 3, .height = 2, .bitCount = 32, .compression = 3, .masks = true};
-    BmpLayout v5fields32{.width = 3, .height = -2, .bitCount = 32, .compression = 3, .infoSize = 124};
+    BmpLayout v5fields32{
+        .width = 3, .height = -2, .bitCount = 32, .compression = 3, .infoSize = 124};
     BmpLayout fields16{.width = 3,
-                     .height = 2,
-                     .bitCount = 16,
-                     .compression = 3,
-                     .masks = true,
-                     .redMask = 0xF800,
-                     .greenMask = 0x07E0,
-                     .blueMask = 0x001F};
+                       .height = 2,
+                       .bitCount = 16,
+                       .compression = 3,
+                       .masks = true,
+                       .redMask = 0xF800,
+                       .greenMask = 0x07E0,
+                       .blueMask = 0x001F};
     return {
         {"bmp24_bottom_up", composeBmp(bottomUp24, p)},
         {"bmp24_top_down", composeBmp(topDown24, p)},
@@ -143,6 +144,13 @@ Bytes rle8(int32_t width, int32_t height, const std::vector<uint8_t>& stream) {
     return b;
 }
 
+// A bitmap whose stated pixel offset is `offset`.
+Bytes withPixelOffset(Bytes file, uint32_t offset) {
+    for (int i = 0; i < 4; ++i)
+        file[10 + i] = static_cast<uint8_t>(offset >> (8 * i));
+    return file;
+}
+
 TEST(PictureLoad, RefusedFiles) {
     const Picture p = samplePicture();
     QImage wide(65533, 1, QImage::Format_RGB32);
@@ -172,6 +180,11 @@ TEST(PictureLoad, RefusedFiles) {
         {"bmp_width_zero", bmpHeaderOnly({.width = 0, .height = 2})},
         {"bmp_height_zero", bmpHeaderOnly({.width = 3, .height = 0})},
         {"bmp_bad_info_size", bmpHeaderOnly({.width = 3, .height = 2, .infoSize = 200})},
+        // The bitmap maker reads the rows from the end of the headers here; the converter
+        // refuses the file.
+        {"bmp_offset_inside_headers",
+         withPixelOffset(composeBmp({.width = 3, .height = 2}, p), 20)},
+        {"bmp_offset_zero", withPixelOffset(composeBmp({.width = 3, .height = 2}, p), 0)},
         {"rle8_cut_short", rle8(4, 2, {4, 1, 0, 0, 4})},
         {"rle8_delta_skips_rows", rle8(4, 3, {4, 1, 0, 0, 0, 2, 0, 1, 4, 1, 0, 1})},
         {"rle8_early_end", rle8(4, 2, {4, 1, 0, 0, 0, 1})},
