@@ -18,7 +18,7 @@ TEST(FrameProgram, DelaysBecomeTicksAndLongDelaysSplit) {
               (std::vector<std::string>{"0,5", "1,255", "1,245", "2,5"}));
     // The lines compile against a grid of as many tiles as frames.
     const VamCompile compiled = compilevamlines(frameAnimationLines({10, 1000, 0}), 3);
-    ASSERT_FALSE(compiled.error);
+    ASSERT_TRUE(compiled.status) << compiled.status.message;
     EXPECT_EQ(compiled.program.vamcode, (std::vector<uint16_t>{0, 5, 1, 260, 1, 505, 2, 510}));
 }
 
