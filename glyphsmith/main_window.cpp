@@ -244,6 +244,7 @@ void BitmapMakerWindow::createControls() {
         swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
         setBackground(swatch, swatchColours[i]);
         swatch->setFixedSize(12, 12);
+        swatch->setProperty("fixedSizeByDesign", true); // an empty box, whatever the font
         connect(swatch, &ClickLabel::clicked, this, [this, i] { selectColour(i); });
         swatches_[static_cast<size_t>(i)] = swatch;
         swatchGrid->setRowMinimumHeight(i, lineHeight);
@@ -255,6 +256,7 @@ void BitmapMakerWindow::createControls() {
     currentColour_->setObjectName(QStringLiteral("currentColour"));
     currentColour_->setFrameStyle(QFrame::Box | QFrame::Plain);
     currentColour_->setFixedSize(24, 24);
+    currentColour_->setProperty("fixedSizeByDesign", true);
 
     forgeButton_ = new QPushButton(QStringLiteral("FORGE!"), central);
     forgeButton_->setObjectName(QStringLiteral("forgeButton"));
