@@ -210,6 +210,8 @@ void BitmapMakerWindow::createControls() {
 
     workArea_ = new PictureBox(QSize(kWorkAreaSize, kWorkAreaSize), kBoxBackground, true, central);
     workArea_->setObjectName(QStringLiteral("workArea"));
+    // Painting takes the focus from the Data box, so that Ctrl+C is the Circle tool's again.
+    workArea_->setFocusPolicy(Qt::ClickFocus);
     connect(workArea_, &PictureBox::pointerDown, this,
             [this](QPoint pos, Qt::MouseButton) { paintAt(pos); });
 

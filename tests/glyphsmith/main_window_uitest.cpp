@@ -563,9 +563,14 @@ void BitmapMakerWindowTest::copyInTheDataBoxKeepsTheRecordsLineEnds() {
     QCOMPARE(clipboard->text(), QStringLiteral("#BITM [NAME 8\r\n8000000000000000\r\n"));
     QCOMPARE(child<QLabel>("toolLabel")->text(), QStringLiteral("Pixel Tool"));
 
-    // Everywhere else Ctrl+C is the Circle tool.
-    QTest::mouseClick(child<QPushButton>("forgeButton"), Qt::LeftButton);
+    // Everywhere else Ctrl+C is the Circle tool: painting on the work area leaves the Data box.
+    clickCell(3, 3);
     QVERIFY(!record->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(child<QLabel>("toolLabel")->text(), QStringLiteral("Circle Tool"));
+    QCOMPARE(clipboard->text(), QStringLiteral("#BITM [NAME 8\r\n8000000000000000\r\n"));
+    trigger("Tools>&Pixel Tool");
+    QTest::mouseClick(child<QPushButton>("forgeButton"), Qt::LeftButton);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(child<QLabel>("toolLabel")->text(), QStringLiteral("Circle Tool"));
 }
