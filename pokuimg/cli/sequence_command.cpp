@@ -55,7 +55,7 @@ int SequenceCommand::run(const std::vector<std::string>& args, std::ostream& out
 
     SequenceRun run = processsequence(lines, mode);
     if (!run.ok()) {
-        err << run.refusal << '\n';
+        err << run.status.message << '\n';
         return kRefused;
     }
     printList(out, "[Subdivision]", *run.subdivision);

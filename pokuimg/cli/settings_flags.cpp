@@ -275,7 +275,7 @@ Result<RenderGrid> SettingsFlags::apply(ConverterState& state, int width, int he
         }
         if (sequenceMode_) mode = *sequenceMode_;
         const SequenceRun run = processsequence(lines, mode);
-        if (!run.ok()) return refused(run.refusal);
+        if (!run.ok()) return refused(run.status.message);
         if (!run.analysis.continuum) return refused(kNoContinuum);
         next.modes.usersequence = run.analysis.descriptor();
     }

@@ -133,7 +133,7 @@ SequenceRun processsequence(const std::vector<std::string>& lines, int mode) {
     SequenceAnalysis& a = run.analysis;
     a.mode = mode ? 1 : 0;
     auto refuse = [&](std::string text) {
-        run.refusal = std::move(text);
+        run.status = Status::failure(ErrorCode::Refused, std::move(text));
         a.processed = false;
         return run;
     };

@@ -2,6 +2,7 @@
 // four result lists the sequence window shows. A pure function of the lines and the mode.
 #pragma once
 
+#include "base/result.h"
 #include "pokuimg/core/emulation.h"
 
 #include <array>
@@ -37,13 +38,13 @@ struct SequenceAnalysis {
 // the lists it did not reach unset, so a window keeps showing what it had there.
 struct SequenceRun {
     SequenceAnalysis analysis;
-    std::string refusal; // empty when the run completed
+    Status status; // a refusal carries its own text ("Invalid buffer sequence!", ...)
     std::optional<std::vector<std::string>> subdivision;
     std::optional<std::vector<std::string>> layervalues;
     std::optional<std::vector<std::string>> colors;
     std::optional<std::vector<std::string>> overview;
 
-    bool ok() const { return refusal.empty(); }
+    bool ok() const { return status.ok; }
 };
 
 SequenceRun processsequence(const std::vector<std::string>& lines, int mode);

@@ -201,7 +201,7 @@ bool SequenceDialog::processLines() {
     showList(overviewList_, run.overview);
     emulationTest_->update();
     if (!run.ok()) {
-        dialogs_.warn(this, QString::fromStdString(run.refusal));
+        dialogs_.warn(this, QString::fromStdString(run.status.message));
         return false;
     }
     return true;

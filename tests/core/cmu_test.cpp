@@ -101,7 +101,8 @@ TEST_F(CmuFile, Refusals) {
     auto empty = readCmu(write("zeros.cmu", twelveZeros));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->lines.empty());
-    EXPECT_EQ(processsequence(empty->lines, empty->mode).refusal, "Invalid buffer sequence!");
+    EXPECT_EQ(processsequence(empty->lines, empty->mode).status.message,
+              "Invalid buffer sequence!");
 }
 
 TEST_F(CmuFile, ModeByteAndLongSequences) {

@@ -10,7 +10,7 @@ using Lines = std::vector<std::string>;
 
 TEST(SequenceProcessing, DefaultSequenceInGreyModeGivesSevenColours) {
     SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 1);
-    ASSERT_TRUE(run.ok()) << run.refusal;
+    ASSERT_TRUE(run.ok()) << run.status.message;
     EXPECT_EQ(*run.subdivision, (Lines{"[$0000]: Layer #0", "[$0400]: <empty>", "[$0800]: Layer #1",
                                        "[$0C00]: <empty>", "[$1000]: Layer #2"}));
     EXPECT_EQ(*run.layervalues, (Lines{"Layer #0: 1", "Layer #1: 3", "Layer #2: 2"}));
@@ -93,7 +93,7 @@ TEST(SequenceProcessing, Refusals) {
     };
     for (const auto& c : cases) {
         SequenceRun run = processsequence(c.lines, c.mode);
-        EXPECT_EQ(run.refusal, c.message);
+        EXPECT_EQ(run.status.message, c.message);
         EXPECT_FALSE(run.analysis.processed);
         // All of these stop before the first list is rebuilt: a window keeps all four.
         EXPECT_FALSE(run.subdivision.has_value());
@@ -110,7 +110,7 @@ TEST(SequenceProcessing, EightLayersStopAtTheFirstMaskAboveSixtyThree) {
     Lines lines = {"$0400", "$0C00", "$0400", "$EC00"};
     lines.insert(lines.end(), 30, "$0000");
     SequenceRun run = processsequence(lines, 1);
-    EXPECT_EQ(run.refusal,
+    EXPECT_EQ(run.status.message,
               "Invalid buffer sequence, too high color index: 65!(64 allowed at most)");
     EXPECT_EQ(run.analysis.layercount, 8);
     EXPECT_EQ(*run.layervalues,
@@ -134,16 +134,16 @@ TEST(SequenceProcessing, BuiltinSequencesAreContinuous) {
 TEST(SequenceProcessing, SixtyFourLinesAreParsedAndTheSixtyFifthRefused) {
     // 64 one-phase steps always weigh 64 in all: they pass parsing and stop at the masks.
     SequenceRun run = processsequence(Lines(64, "$0000"), 0);
-    EXPECT_EQ(run.refusal,
+    EXPECT_EQ(run.status.message,
               "Invalid buffer sequence, too high color index: 65!(64 allowed at most)");
     EXPECT_EQ(run.analysis.steps, 64);
-    EXPECT_EQ(processsequence(Lines(65, "$0000"), 0).refusal, "Invalid buffer sequence!");
+    EXPECT_EQ(processsequence(Lines(65, "$0000"), 0).status.message, "Invalid buffer sequence!");
 }
 
 TEST(SequenceProcessing, TooHighColourIndexNamesTheWeightPlusOne) {
     // Forty grey steps on the base buffer: two layers of value 40; the mask of both weighs 80.
     SequenceRun run = processsequence(Lines(40, "$0000"), 1);
-    EXPECT_EQ(run.refusal,
+    EXPECT_EQ(run.status.message,
               "Invalid buffer sequence, too high color index: 81!(64 allowed at most)");
     // The layer lists were rebuilt before the refusal; the colour lists were not.
     EXPECT_EQ(*run.layervalues, (Lines{"Layer #0: 40", "Layer #1: 40"}));
