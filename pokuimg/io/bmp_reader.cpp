@@ -74,8 +74,14 @@ Result<BmpInspection> inspect(const uint8_t* data, size_t size, bool wholeFile) 
         if (needed > size - h.pixelOffset) return refused();
         const bool standardMasks =
             h.masks[0] == 0xFF0000 && h.masks[1] == 0x00FF00 && h.masks[2] == 0x0000FF;
+        // A header of 56 bytes or more holds an alpha mask after the colour masks; Qt's reader
+        // keeps such a bitmap's alpha, so that its transparent pixels are known.
+        const bool alphaMask = bitfields && bits == 32 && h.infoSize >= 56 &&
+                               size >= kBmpFileHeaderBytes + 56 &&
+                               readLe32(data + kBmpFileHeaderBytes + 52) != 0;
         if ((bits == 24 && h.compression == kBmpRgb) ||
-            (bits == 32 && (h.compression == kBmpRgb || (bitfields && standardMasks))))
+            (bits == 32 &&
+             (h.compression == kBmpRgb || (bitfields && standardMasks && !alphaMask))))
             out.decoder = PictureDecoder::Direct;
     } else if (h.compression == kBmpRle8 || h.compression == kBmpRle4) {
         if (h.topDown) return refused();

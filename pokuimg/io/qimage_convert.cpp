@@ -12,12 +12,24 @@ Picture pictureFromImage(const QImage& image) {
     const QImage converted = direct ? image : image.convertToFormat(QImage::Format_ARGB32);
     if (converted.isNull()) return {};
     Picture picture(converted.width(), converted.height());
+    const bool alpha = converted.hasAlphaChannel();
+    bool anyTransparent = false;
+    if (alpha) picture.transparent.assign(picture.pixels.size(), 0);
     for (int y = 0; y < picture.height; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(converted.constScanLine(y));
         uint32_t* dst = picture.row(y);
         for (int x = 0; x < picture.width; ++x)
             dst[x] = src[x] & 0x00FFFFFFu;
+        if (alpha) {
+            uint8_t* mask = picture.transparent.data() + static_cast<size_t>(y) * picture.width;
+            for (int x = 0; x < picture.width; ++x)
+                if (qAlpha(src[x]) < 128) {
+                    mask[x] = 1;
+                    anyTransparent = true;
+                }
+        }
     }
+    if (!anyTransparent) picture.transparent.clear();
     return picture;
 }
 

@@ -1,5 +1,5 @@
-// QImage <-> Picture for the windows: any colour depth becomes 32-bit scan-order words, and
-// alpha is ignored (only the colour of each pixel is kept).
+// QImage <-> Picture for the windows: any colour depth becomes 32-bit scan-order words; of the
+// alpha channel the picture keeps which pixels are transparent (alpha below 128).
 #pragma once
 
 #include <QImage>

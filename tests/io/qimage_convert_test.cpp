@@ -31,13 +31,14 @@ TEST(QImageConvert, EveryDepthGivesTheSamePicture) {
     }
 }
 
-TEST(QImageConvert, AlphaIsIgnored) {
+TEST(QImageConvert, ColoursStayAsStoredAndLowAlphaMarksTransparentPixels) {
     QImage image(2, 1, QImage::Format_ARGB32);
-    image.setPixel(0, 0, 0x00123456); // fully transparent: the colour still counts
+    image.setPixel(0, 0, 0x00123456); // fully transparent: the stored colour is kept
     image.setPixel(1, 0, 0x80ABCDEF);
     Picture expected(2, 1);
     expected.at(0, 0) = 0x123456;
     expected.at(1, 0) = 0xABCDEF;
+    expected.transparent = {1, 0};
     EXPECT_EQ(io::pictureFromImage(image), expected);
 }
 
@@ -48,6 +49,17 @@ TEST(QImageConvert, PictureToImageAndBack) {
     EXPECT_EQ(io::pictureFromImage(image), samplePicture());
     EXPECT_TRUE(io::imageFromPicture(Picture()).isNull());
     EXPECT_TRUE(io::pictureFromImage(QImage()).empty());
+}
+
+TEST(Clipboard, TransparentPixelsSurviveThePaste) {
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 0));
+    image.setPixel(1, 0, qRgba(0, 255, 0, 255));
+    QGuiApplication::clipboard()->setImage(image);
+    const Result<Picture> pasted = io::loadClipboardPicture();
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->transparent, (std::vector<uint8_t>{1, 0}));
+    EXPECT_EQ(pasted->at(1, 0), 0x00FF00u);
 }
 
 TEST(Clipboard, TextIsNoPicture) {
