@@ -4,8 +4,8 @@
 
 #include "pokuimg/cli/convert_command.h"
 #include "pokuimg/cli/decode_command.h"
-#include "pokuimg/cli/font_command.h"
 #include "pokuimg/cli/info_command.h"
+#include "pokuimg/cli/qt_part.h"
 #include "pokuimg/cli/render_command.h"
 #include "pokuimg/cli/sequence_command.h"
 #include "pokuimg/cli/settings_flags.h"
@@ -158,7 +158,14 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "sequence") return SequenceCommand().run(rest, out, err);
     if (command == "render") return RenderCommand().run(rest, out, err);
     if (command == "convert") return ConvertCommand().run(rest, out, err);
-    if (command == "font") return FontCommand().run(rest, out, err);
+    if (command == "font") {
+        const QtPart* part = qtPart();
+        if (part == nullptr) {
+            err << kNoQtPart << '\n';
+            return kRefused;
+        }
+        return part->runFontCommand(rest, out, err);
+    }
     if (command == "info") return InfoCommand().run(rest, out, err);
     if (command == "decode") return DecodeCommand().run(rest, out, err);
     err << "pokuimg-cli: unknown command '" << command << "'\n" << usageText();

@@ -8,11 +8,6 @@
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_memory.h"
 #include "pokuimg/io/png_writer.h"
-#include "pokuimg/io/qimage_convert.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cctype>
@@ -32,25 +27,7 @@ Result<Picture> refused() {
     return Result<Picture>::failure(kLoadFileMessage);
 }
 
-Result<Picture> decodeWithQt(const uint8_t* data, size_t size) {
-    if (size > static_cast<size_t>(INT32_MAX)) return refused();
-    QImageReader::setAllocationLimit(kQtAllocationLimitMiB);
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return refused();
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QSize announced = reader.size();
-    if (announced.isValid() && !pictureSizeAllowed(announced.width(), announced.height()))
-        return refused();
-    const QImage image = reader.read();
-    if (image.isNull() || !pictureSizeAllowed(image.width(), image.height())) return refused();
-    Picture picture = pictureFromImage(image);
-    if (picture.empty()) return refused();
-    return Result<Picture>::of(std::move(picture));
-}
+OtherPictureDecoder otherDecoder = nullptr;
 
 // Reads exactly `size` bytes at `offset`; false when the file ends first or reading fails.
 bool readAt(int fd, uint8_t* to, size_t size, uint64_t offset) {
@@ -164,7 +141,11 @@ Result<Picture> decodePicture(const uint8_t* data, size_t size) {
     if (!bmp) return refused();
     if (bmp->decoder == PictureDecoder::Direct)
         return Result<Picture>::of(decodeBmpDirect(bmp->header, data));
-    return decodeWithQt(data, size);
+    return otherDecoder ? otherDecoder(data, size) : refused();
+}
+
+void setOtherPictureDecoder(OtherPictureDecoder decoder) {
+    otherDecoder = decoder;
 }
 
 Result<Picture> decodePicture(const Bytes& content) {

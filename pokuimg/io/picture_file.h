@@ -24,6 +24,11 @@ Result<Picture> loadPictureFile(const std::string& path);
 Result<Picture> decodePicture(const uint8_t* data, size_t size);
 Result<Picture> decodePicture(const Bytes& content);
 
+// The decoder of every picture that is no direct bitmap (Qt's readers, in pokuimg_io: linking it
+// installs them); without one such pictures are refused. Set before loading starts.
+using OtherPictureDecoder = Result<Picture> (*)(const uint8_t* data, size_t size);
+void setOtherPictureDecoder(OtherPictureDecoder decoder);
+
 // Save as a 32-bit BMP, or as PNG when the name ends in ".png" (any letter case). Written through
 // saveFileAtomic: "Unable to write file!" on any failure, the old file left as it was.
 Status savePictureFile(const std::string& path, const Picture& picture);
