@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -32,6 +31,8 @@ namespace {
 
 const char* const kFilter = "Textfile (*.txt *.TXT)";
 const char* const kNoTiles = "No tiles loaded!";
+// The window's size at the start when the font asks for no more.
+constexpr QSize kDesignSize(745, 465);
 
 QGroupBox* groupOf(const char* caption, QWidget* content) {
     auto* box = new QGroupBox(caption);
@@ -82,7 +83,7 @@ QString latin1(const std::string& s) {
 VamSurface::VamSurface(QWidget* parent) : QWidget(parent) {
     setObjectName("surface");
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(64, 64);
+    setMinimumSize(200, 150);
 }
 
 void VamSurface::clear() {
@@ -120,11 +121,10 @@ void VamSurface::resizeEvent(QResizeEvent* event) {
 }
 
 AnimationDialog::AnimationDialog(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), machine_(*this) {
+    : SideDialog(parent), dialogs_(dialogs), machine_(*this) {
     setObjectName("animationDialog");
     setWindowTitle("Tile animation");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
 
     programEditor_ = new QPlainTextEdit;
     programEditor_->setObjectName("programEditor");
@@ -174,6 +174,7 @@ AnimationDialog::AnimationDialog(Dialogs& dialogs, QWidget* parent)
     surface_ = new VamSurface;
     tileView_ = new TileView(nullptr, &dialogs_);
     tileView_->setObjectName("tileView");
+    tileView_->setMinimumSize(200, 150);
 
     tickTimer_ = new QTimer(this);
     tickTimer_->setObjectName("tickTimer");
@@ -189,7 +190,11 @@ AnimationDialog::AnimationDialog(Dialogs& dialogs, QWidget* parent)
     connect(timeEdit_, &QLineEdit::textChanged, this, [this, handle](const QString& text) {
         if (!machine_.vamquiet()) handle([&] { machine_.timeChanged(text.toStdString()); });
     });
-    connect(zoomList_, &QComboBox::editTextChanged, this, [this, handle](const QString& text) {
+    // A typed zoom applies when it is complete (Return or leaving the box), a pick at once.
+    connect(zoomList_->lineEdit(), &QLineEdit::editingFinished, this, [this, handle] {
+        handle([this] { machine_.setZoom(zoomList_->currentText().toStdString()); });
+    });
+    connect(zoomList_, &QComboBox::textActivated, this, [this, handle](const QString& text) {
         handle([&] { machine_.setZoom(text.toStdString()); });
     });
     struct Command {
@@ -253,19 +258,22 @@ AnimationDialog::AnimationDialog(Dialogs& dialogs, QWidget* parent)
     grid->addLayout(left, 0);
     grid->addLayout(middle, 0);
     grid->addLayout(right, 1);
-    programEditor_->setFixedWidth(150);
-    status->setFixedWidth(300);
-    setFixedSize(745, 465);
-    grid->activate();
+    programEditor_->setMinimumWidth(150);
+    // Texts the machine writes later must not ask for a larger window: the pause button holds
+    // either caption, the event panel its longest text.
+    pauseButton_->setMinimumWidth(std::max(pauseButton_->sizeHint().width(),
+                                           QPushButton(kContinueCaption).sizeHint().width()));
+    eventPanel_->setMinimumWidth(
+        QFontMetrics(eventPanel_->font()).horizontalAdvance("Tile #65535 until 65535") + 8);
+    eventPanel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    resize(minimumSizeHint().expandedTo(kDesignSize));
     machine_.programChanged();
 }
 
-void AnimationDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+AnimationDialog::~AnimationDialog() {
+    // The zoom box loses the focus while the window's parts are destroyed; its "editing
+    // finished" must not reach the machine then.
+    zoomList_->lineEdit()->disconnect(this);
 }
 
 void AnimationDialog::openTiles(const Picture& picture, uint16_t tilecols, uint16_t tilerows,

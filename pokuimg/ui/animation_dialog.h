@@ -8,6 +8,7 @@
 #include "base/picture.h"
 #include "pokuimg/anim/vam_machine.h"
 #include "pokuimg/core/state.h"
+#include "pokuimg/ui/side_dialog.h"
 
 #include <QDialog>
 #include <QImage>
@@ -52,10 +53,11 @@ class VamSurface : public QWidget {
 };
 
 // AnimationDialog: the "Tile animation" window.
-class AnimationDialog : public QDialog, private VamView {
+class AnimationDialog : public SideDialog, private VamView {
     Q_OBJECT
   public:
     explicit AnimationDialog(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~AnimationDialog() override;
 
     // Give the tile view a copy of `picture` with the grid and zoom of the main window's source
     // view, and reset the machine. `closeTiles` clears the view and stops the machine.
@@ -75,9 +77,6 @@ class AnimationDialog : public QDialog, private VamView {
     const VamMachine& machine() const { return machine_; }
     TileView& tileView() { return *tileView_; }
     bool timerActive() const;
-
-  protected:
-    void showEvent(QShowEvent* event) override;
 
   private:
     // VamView

@@ -4,13 +4,17 @@
 #include "base/picture.h"
 #include "pokuimg/ui/color_panel.h"
 #include "pokuimg/ui/dialogs.h"
+#include "pokuimg/ui/fixed_size.h"
 #include "pokuimg/ui/guarded.h"
 
 #include <QButtonGroup>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <optional>
 
@@ -34,31 +38,32 @@ std::array<uint32_t, 4> cfxPalette(CfxPaletteChoice choice,
 }
 
 CfxPaletteDialog::CfxPaletteDialog(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), userColors_{0x600000, 0x009100, 0x006EFF, 0x91EBFA} {
+    : SideDialog(parent), dialogs_(dialogs), userColors_{0x600000, 0x009100, 0x006EFF, 0x91EBFA} {
     setObjectName("cfxPaletteDialog");
     setWindowTitle("CFX palette");
-    setFixedSize(257, 273);
-    QFont f("MS Sans Serif");
-    f.setPointSize(8);
-    setFont(f);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowTitleHint);
 
-    auto* group = new QGroupBox("Use palette", this);
-    group->setGeometry(8, 8, 241, 177);
+    // Each row: its radio button, then its four colours in a lowered strip.
+    auto* group = new QGroupBox("Use palette");
+    auto* rows = new QGridLayout(group);
     paletteGroup_ = new QButtonGroup(this);
     const char* captions[3] = {"virtual", "real", "user"};
     const char* names[3] = {"virtualPalette", "realPalette", "userPalette"};
     for (int row = 0; row < 3; ++row) {
-        const int top = 20 + row * 52;
-        auto* radio = new QRadioButton(captions[row], group);
+        auto* radio = new QRadioButton(captions[row]);
         radio->setObjectName(names[row]);
-        radio->setGeometry(8, top + 12, 64, 17);
         paletteGroup_->addButton(radio, row);
-        auto* strip = new QFrame(group);
+        auto* strip = new QFrame;
         strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        strip->setGeometry(72, top, 161, 41);
+        strip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        auto* colours = new QHBoxLayout(strip);
+        colours->setContentsMargins(2, 2, 2, 2);
+        colours->setSpacing(0);
         for (int i = 0; i < 4; ++i) {
-            auto* panel = new ColorPanel(strip);
-            panel->setGeometry(2 + i * 39, 2, 39, 37);
+            auto* panel = new ColorPanel;
+            setFixedSizeByDesign(panel, QSize(39, 37));
+            colours->addWidget(panel);
             if (row == 0) panel->setColor(QColor::fromRgb(0xFF000000u | kVirtualCfxPal[i]));
             if (row == 1) panel->setColor(QColor::fromRgb(0xFF000000u | kRealCfxPal[i]));
             if (row == 2) {
@@ -70,25 +75,36 @@ CfxPaletteDialog::CfxPaletteDialog(Dialogs& dialogs, QWidget* parent)
                         [this, i] { guarded(dialogs_, this, [this, i] { pickUserColor(i); }); });
             }
         }
+        rows->addWidget(radio, row, 0);
+        rows->addWidget(strip, row, 1);
     }
 
-    auto* instructions = new QGroupBox("Instructions", this);
-    instructions->setGeometry(8, 188, 241, 50);
-    auto* text = new QLabel("Click a color of the user palette to change it", instructions);
-    text->setGeometry(8, 16, 225, 30);
-    text->setWordWrap(true);
+    auto* instructions = new QGroupBox("Instructions");
+    auto* text = new QLabel("Click a color of the user palette to change it");
     text->setEnabled(false);
+    auto* textLayout = new QVBoxLayout(instructions);
+    textLayout->addWidget(text);
 
-    auto* ok = new QPushButton("OK", this);
+    auto* ok = new QPushButton("OK");
     ok->setObjectName("okButton");
-    ok->setGeometry(48, 243, 75, 25);
     ok->setDefault(true);
-    auto* cancel = new QPushButton("Cancel", this);
+    auto* cancel = new QPushButton("Cancel");
     cancel->setObjectName("cancelButton");
-    cancel->setGeometry(134, 243, 75, 25);
     // Both buttons close the window the same way: the selection is taken in either case.
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(group);
+    root->addWidget(instructions);
+    root->addLayout(buttons);
+    // The window keeps the size its content asks for, whatever the font.
+    root->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void CfxPaletteDialog::selectPalette(CfxPaletteChoice choice) {

@@ -1,7 +1,7 @@
 // The CFX palette window: which screen colours the preview uses for the four CFX colour indices.
 #pragma once
 
-#include <QDialog>
+#include "pokuimg/ui/side_dialog.h"
 
 #include <array>
 #include <cstdint>
@@ -26,7 +26,7 @@ std::array<uint32_t, 4> cfxPalette(CfxPaletteChoice choice,
                                    const std::array<uint32_t, 4>& userColors);
 
 // CfxPaletteDialog: the "CFX palette" window.
-class CfxPaletteDialog : public QDialog {
+class CfxPaletteDialog : public SideDialog {
     Q_OBJECT
   public:
     explicit CfxPaletteDialog(Dialogs& dialogs, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "pokuimg/ui/char_assign_dialog.h"
 
+#include "pokuimg/ui/fixed_size.h"
 #include "pokuimg/ui/guarded.h"
 
 #include "pokuimg/io/qimage_convert.h"
@@ -8,7 +9,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,12 +37,14 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-QPushButton* button(QWidget* parent, const char* caption, const QRect& geometry) {
-    auto* b = new QPushButton(caption, parent);
-    b->setGeometry(geometry);
+QPushButton* button(const char* caption) {
+    auto* b = new QPushButton(caption);
     b->setAutoDefault(false);
     return b;
 }
+
+// The window's size at the start when the font asks for no more.
+constexpr QSize kDesignSize(634, 387);
 
 } // namespace
 
@@ -54,7 +59,7 @@ QString charText(int c) {
 
 CharTableBox::CharTableBox(CharAssignDialog* dialog) : QWidget(dialog), dialog_(dialog) {
     setObjectName("charTable");
-    setFixedSize(293, 320);
+    setFixedSizeByDesign(this, QSize(293, 320));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -74,71 +79,87 @@ void CharTableBox::wheelEvent(QWheelEvent* event) {
 }
 
 CharAssignDialog::CharAssignDialog(Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs) {
+    : SideDialog(parent), dialogs_(dialogs) {
     setObjectName("charAssignDialog");
     setWindowTitle("Char assignment table");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
-    setFixedSize(634, 387);
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     charTable_ = emptychartable();
 
-    auto* charset = new QGroupBox("Charset", this);
-    charset->setGeometry(4, 0, 325, 383);
-    const std::pair<const char*, int> headings[] = {{"Code", 16}, {"Char", 89}, {"Tile", 140}};
-    for (auto [caption, x] : headings) {
-        auto* label = new QLabel(caption, charset);
-        label->move(8 + x, 20);
+    // The column headings sit above the columns the table paints at x = 16, 89 and 140.
+    auto* charset = new QGroupBox("Charset");
+    auto* headings = new QWidget;
+    int headingHeight = 0;
+    for (auto [caption, x] : {std::pair{"Code", 16}, std::pair{"Char", 89}, std::pair{"Tile", 140}}) {
+        auto* label = new QLabel(caption, headings);
+        label->move(x, 0);
+        label->resize(label->sizeHint());
+        headingHeight = std::max(headingHeight, label->height());
     }
+    headings->setFixedHeight(headingHeight);
     table_ = new CharTableBox(this);
-    table_->setParent(charset);
-    table_->move(8, 42);
-    tableScroll_ = new QScrollBar(Qt::Vertical, charset);
+    tableScroll_ = new QScrollBar(Qt::Vertical);
     tableScroll_->setObjectName("charTableScroll");
-    tableScroll_->setGeometry(301, 42, 17, 320);
     tableScroll_->setRange(0, 7872);
     tableScroll_->setSingleStep(32);
     tableScroll_->setPageStep(256);
     tableScroll_->setValue(2048);
+    tableScroll_->setFixedHeight(table_->height());
     connect(tableScroll_, &QScrollBar::valueChanged, this, [this] { table_->update(); });
+    auto* charsetLayout = new QGridLayout(charset);
+    charsetLayout->setHorizontalSpacing(2);
+    charsetLayout->addWidget(headings, 0, 0);
+    charsetLayout->addWidget(table_, 1, 0);
+    charsetLayout->addWidget(tableScroll_, 1, 1);
+    charsetLayout->setRowStretch(2, 1);
 
-    auto* tilesGroup = new QGroupBox("Tiles", this);
-    tilesGroup->setGeometry(333, 0, 297, 246);
-    tileView_ = new TileView(tilesGroup);
+    auto* tilesGroup = new QGroupBox("Tiles");
+    tileView_ = new TileView;
     tileView_->setObjectName("tileView");
-    tileView_->setGeometry(8, 18, 281, 220);
+    tileView_->setMinimumSize(281, 220);
+    auto* tilesLayout = new QVBoxLayout(tilesGroup);
+    tilesLayout->addWidget(tileView_);
     connect(tileView_, &TileView::paintBoxMouseDown, this,
             [this](int x, int y, Qt::MouseButton) { runGuarded([&] { assignTileAt(x, y); }); });
     connect(tileView_, &TileView::paintBoxMouseMove, this,
             [this](int x, int y, Qt::MouseButtons) { runGuarded([&] { showTileCursor(x, y); }); });
 
-    auto* view = new QGroupBox("View", this);
-    view->setGeometry(333, 248, 297, 44);
-    scaleTilesBox_ = new QCheckBox("Scale Tiles", view);
+    auto* view = new QGroupBox("View");
+    scaleTilesBox_ = new QCheckBox("Scale Tiles");
     scaleTilesBox_->setObjectName("scaleTiles");
-    scaleTilesBox_->setGeometry(10, 18, 200, 20);
     scaleTilesBox_->setChecked(true);
     connect(scaleTilesBox_, &QCheckBox::clicked, this, [this] { table_->update(); });
+    auto* viewLayout = new QVBoxLayout(view);
+    viewLayout->addWidget(scaleTilesBox_);
 
-    auto* instructions = new QGroupBox("Instructions", this);
-    instructions->setGeometry(333, 294, 297, 56);
+    auto* instructions = new QGroupBox("Instructions");
     auto* text = new QVBoxLayout(instructions);
-    text->setContentsMargins(6, 2, 2, 4);
-    text->setSpacing(0);
     for (const char* line : {"Click a tile you want to associate with the selected char.",
-                             "Click the button below to empty a char."}) {
-        auto* label = new QLabel(line);
-        QFont small = label->font();
-        small.setPixelSize(10);
-        label->setFont(small);
-        text->addWidget(label);
-    }
+                             "Click the button below to empty a char."})
+        text->addWidget(new QLabel(line));
 
-    connect(button(this, "<Empty>", QRect(333, 356, 95, 25)), &QPushButton::clicked, this,
+    auto* empty = button("<Empty>");
+    auto* ok = button("OK");
+    auto* cancel = button("Cancel");
+    connect(empty, &QPushButton::clicked, this,
             [this] { runGuarded([this] { emptySelectedChar(); }); });
-    connect(button(this, "OK", QRect(434, 356, 95, 25)), &QPushButton::clicked, this,
-            [this] { runGuarded([this] { acceptTable(); }); });
-    connect(button(this, "Cancel", QRect(535, 356, 95, 25)), &QPushButton::clicked, this,
-            [this] { reject(); });
+    connect(ok, &QPushButton::clicked, this, [this] { runGuarded([this] { acceptTable(); }); });
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(empty);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(tilesGroup, 1);
+    right->addWidget(view);
+    right->addWidget(instructions);
+    right->addLayout(buttons);
+
+    auto* root = new QHBoxLayout(this);
+    root->addWidget(charset);
+    root->addLayout(right, 1);
+    // The tile view takes what the window grows by; the table keeps its size.
+    resize(minimumSizeHint().expandedTo(kDesignSize));
 }
 
 void CharAssignDialog::runGuarded(const std::function<void()>& handler) {

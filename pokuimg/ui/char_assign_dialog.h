@@ -5,6 +5,7 @@
 #include "base/picture.h"
 #include "pokuimg/core/font_link.h"
 #include "pokuimg/core/state.h"
+#include "pokuimg/ui/side_dialog.h"
 
 #include <QDialog>
 #include <QImage>
@@ -41,7 +42,7 @@ class CharTableBox : public QWidget {
 QString charText(int c);
 
 // CharAssignDialog: the "Char assignment table" window.
-class CharAssignDialog : public QDialog {
+class CharAssignDialog : public SideDialog {
     Q_OBJECT
   public:
     explicit CharAssignDialog(Dialogs& dialogs, QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "pokuimg/ui/gamma_dialog.h"
 
+#include "pokuimg/ui/fixed_size.h"
 #include "pokuimg/ui/guarded.h"
 
 #include "pokuimg/core/gmc.h"
@@ -8,7 +9,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,10 +33,9 @@ const QColor kOrange(255, 128, 0);
 const char* const kPcScreen = "PC Screen";
 const char* const kCalcScreen = "Calc Screen";
 
-QPushButton* button(QWidget* parent, Dialogs& dialogs, const char* caption, const QRect& geometry,
+QPushButton* button(QWidget* parent, Dialogs& dialogs, const char* caption,
                     std::function<void()> action) {
-    auto* b = new QPushButton(caption, parent);
-    b->setGeometry(geometry);
+    auto* b = new QPushButton(caption);
     b->setAutoDefault(false);
     QObject::connect(
         b, &QPushButton::clicked, parent,
@@ -41,21 +43,31 @@ QPushButton* button(QWidget* parent, Dialogs& dialogs, const char* caption, cons
     return b;
 }
 
-QLabel* viewPanel(QWidget* parent, const char* caption, const QRect& geometry) {
-    auto* label = new QLabel(caption, parent);
+QLabel* viewPanel(const char* caption) {
+    auto* label = new QLabel(caption);
     label->setFrameStyle(QFrame::Panel | QFrame::Raised);
     label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(geometry);
+    label->setMinimumWidth(84);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     return label;
 }
 
-QButtonGroup* radioGroup(QWidget* parent, const char* caption, const QRect& geometry,
-                         const char* first, const char* second, int checked) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setGeometry(geometry);
+// A table preview with its two label panels: `upper` beside the input ramp, `lower` beside
+// the mapped ramp.
+QGroupBox* previewGroup(const char* caption, const char* upper, const char* lower,
+                        QWidget* preview) {
+    auto* box = new QGroupBox(caption);
+    auto* grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(0);
+    grid->addWidget(viewPanel(upper), 0, 0);
+    grid->addWidget(viewPanel(lower), 1, 0);
+    grid->addWidget(preview, 0, 1, 2, 1, Qt::AlignVCenter);
+    return box;
+}
+
+QButtonGroup* radioGroup(QGroupBox* box, const char* first, const char* second, int checked) {
     auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(6, 2, 6, 2);
-    layout->setSpacing(0);
     auto* group = new QButtonGroup(box);
     const char* items[] = {first, second};
     for (int i = 0; i < 2; ++i) {
@@ -126,7 +138,7 @@ QImage axisPicture(bool vertical, const QString& caption) {
 
 GammaPlot::GammaPlot(GammaDialog* dialog) : QWidget(dialog), dialog_(dialog) {
     setObjectName("curvePlot");
-    setFixedSize(256, 256);
+    setFixedSizeByDesign(this, QSize(256, 256));
 }
 
 void GammaPlot::paintEvent(QPaintEvent*) {
@@ -151,7 +163,7 @@ void GammaPlot::mouseReleaseEvent(QMouseEvent* event) {
 
 GammaPreview::GammaPreview(const std::array<uint16_t, 256>& table, QWidget* parent)
     : QWidget(parent), table_(table) {
-    setFixedSize(256, 62);
+    setFixedSizeByDesign(this, QSize(256, 62));
 }
 
 void GammaPreview::paintEvent(QPaintEvent*) {
@@ -160,27 +172,32 @@ void GammaPreview::paintEvent(QPaintEvent*) {
 }
 
 GammaDialog::GammaDialog(ConverterState& state, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), state_(state), dialogs_(dialogs) {
+    : SideDialog(parent), state_(state), dialogs_(dialogs) {
     setObjectName("gammaDialog");
     setWindowTitle("Gamma Correction");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
                    Qt::WindowTitleHint);
-    setFixedSize(745, 297);
 
-    auto* curveGroup = new QGroupBox("Gamma Curve", this);
-    curveGroup->setGeometry(4, 0, 288, 295);
-    verticalAxis_ = new QLabel(curveGroup);
+    // The curve with its axis pictures below and to the left.
+    auto* curveGroup = new QGroupBox("Gamma Curve");
+    verticalAxis_ = new QLabel;
     verticalAxis_->setObjectName("verticalAxis");
-    verticalAxis_->setGeometry(6, 17, 16, 256);
-    auto* plotPanel = new QFrame(curveGroup);
+    setFixedSizeByDesign(verticalAxis_, QSize(16, 256));
+    auto* plotPanel = new QFrame;
     plotPanel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    plotPanel->setGeometry(24, 16, 258, 258);
     plot_ = new GammaPlot(this);
-    plot_->setParent(plotPanel);
-    plot_->move(1, 1);
-    horizontalAxis_ = new QLabel(curveGroup);
+    auto* panelLayout = new QVBoxLayout(plotPanel);
+    panelLayout->setContentsMargins(1, 1, 1, 1);
+    panelLayout->addWidget(plot_);
+    horizontalAxis_ = new QLabel;
     horizontalAxis_->setObjectName("horizontalAxis");
-    horizontalAxis_->setGeometry(25, 276, 256, 16);
+    setFixedSizeByDesign(horizontalAxis_, QSize(256, 16));
+    auto* curveLayout = new QGridLayout(curveGroup);
+    curveLayout->setSpacing(2);
+    curveLayout->addWidget(verticalAxis_, 0, 0, Qt::AlignCenter);
+    curveLayout->addWidget(plotPanel, 0, 1);
+    curveLayout->addWidget(horizontalAxis_, 1, 1, Qt::AlignCenter);
+    curveLayout->setRowStretch(2, 1);
 
     struct Command {
         const char* caption;
@@ -201,46 +218,63 @@ GammaDialog::GammaDialog(ConverterState& state, Dialogs& dialogs, QWidget* paren
         {"Gamma ++", [this] { increaseGamma(); }},
         {"Gamma - -", [this] { decreaseGamma(); }},
     };
-    int y = 6;
-    for (const Command& c : column) {
-        button(this, dialogs_, c.caption, QRect(298, y, 80, 21), c.action);
-        y += 22;
-    }
+    auto* commands = new QVBoxLayout;
+    commands->setSpacing(1);
+    for (const Command& c : column)
+        commands->addWidget(button(this, dialogs_, c.caption, c.action));
+    commands->addStretch(1);
 
-    auto* toCalc = new QGroupBox("Gamma: PC --> Calc", this);
-    toCalc->setGeometry(384, 0, 357, 84);
-    viewPanel(toCalc, "PC View", QRect(8, 17, 84, 31));
-    viewPanel(toCalc, "Calc View", QRect(8, 48, 84, 31));
-    pcToCalcPreview_ = new GammaPreview(state_.gamma.pctocalc, toCalc);
+    pcToCalcPreview_ = new GammaPreview(state_.gamma.pctocalc, nullptr);
     pcToCalcPreview_->setObjectName("pcToCalcPreview");
-    pcToCalcPreview_->move(96, 17);
-
-    auto* toPc = new QGroupBox("Gamma: Calc --> PC", this);
-    toPc->setGeometry(384, 86, 357, 84);
-    viewPanel(toPc, "Calc View", QRect(8, 17, 84, 31));
-    viewPanel(toPc, "PC View", QRect(8, 48, 84, 31));
-    calcToPcPreview_ = new GammaPreview(state_.gamma.calctopc, toPc);
+    calcToPcPreview_ = new GammaPreview(state_.gamma.calctopc, nullptr);
     calcToPcPreview_->setObjectName("calcToPcPreview");
-    calcToPcPreview_->move(96, 17);
 
-    button(this, dialogs_, "Flip X", QRect(384, 174, 80, 23), [this] { flipCurveX(); });
-    button(this, dialogs_, "Flip Y", QRect(470, 174, 80, 23), [this] { flipCurveY(); });
-    button(this, dialogs_, "PC <--> Calc", QRect(556, 174, 100, 23), [this] { swapDirection(); });
+    auto* flips = new QHBoxLayout;
+    flips->addWidget(button(this, dialogs_, "Flip X", [this] { flipCurveX(); }));
+    flips->addWidget(button(this, dialogs_, "Flip Y", [this] { flipCurveY(); }));
+    flips->addWidget(button(this, dialogs_, "PC <--> Calc", [this] { swapDirection(); }));
+    flips->addStretch(1);
 
-    auto* appliance = new QGroupBox("Gamma Appliance", this);
-    appliance->setGeometry(384, 200, 257, 95);
-    useGammaBox_ = new QCheckBox("Use gamma correction", appliance);
+    auto* appliance = new QGroupBox("Gamma Appliance");
+    useGammaBox_ = new QCheckBox("Use gamma correction");
     useGammaBox_->setObjectName("useGammaCorrection");
-    useGammaBox_->setGeometry(8, 18, 240, 20);
     connect(useGammaBox_, &QCheckBox::clicked, this,
             [this] { guarded(dialogs_, this, [this] { refreshTables(); }); });
-    generateGroup_ = radioGroup(appliance, "Generate", QRect(8, 40, 115, 50), "PC", "Calc", 1);
-    fromGroup_ = radioGroup(appliance, "from", QRect(130, 40, 120, 50), "PC view", "Calc view", 1);
+    auto* generateBox = new QGroupBox("Generate");
+    generateGroup_ = radioGroup(generateBox, "PC", "Calc", 1);
+    auto* fromBox = new QGroupBox("from");
+    fromGroup_ = radioGroup(fromBox, "PC view", "Calc view", 1);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(generateBox);
+    choices->addWidget(fromBox);
+    auto* applianceLayout = new QVBoxLayout(appliance);
+    applianceLayout->addWidget(useGammaBox_);
+    applianceLayout->addLayout(choices);
 
-    button(this, dialogs_, "Save Gamma", QRect(648, 204, 93, 21), [this] { saveCurve(); });
-    button(this, dialogs_, "Load Gamma", QRect(648, 227, 93, 21), [this] { loadCurve(); });
-    button(this, dialogs_, "OK", QRect(648, 250, 93, 21), [this] { accept(); });
-    button(this, dialogs_, "Cancel", QRect(648, 273, 93, 21), [this] { reject(); });
+    auto* files = new QVBoxLayout;
+    files->addStretch(1);
+    files->addWidget(button(this, dialogs_, "Save Gamma", [this] { saveCurve(); }));
+    files->addWidget(button(this, dialogs_, "Load Gamma", [this] { loadCurve(); }));
+    files->addWidget(button(this, dialogs_, "OK", [this] { accept(); }));
+    files->addWidget(button(this, dialogs_, "Cancel", [this] { reject(); }));
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(appliance, 1);
+    bottom->addLayout(files);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(previewGroup("Gamma: PC --> Calc", "PC View", "Calc View", pcToCalcPreview_));
+    right->addWidget(previewGroup("Gamma: Calc --> PC", "Calc View", "PC View", calcToPcPreview_));
+    right->addLayout(flips);
+    right->addStretch(1);
+    right->addLayout(bottom);
+
+    auto* root = new QHBoxLayout(this);
+    root->addWidget(curveGroup);
+    root->addLayout(commands);
+    root->addLayout(right);
+    // The window keeps the size its content asks for, whatever the font.
+    root->setSizeConstraint(QLayout::SetFixedSize);
 
     applypreset(state_.gamma, GammaPreset::Cos);
     setAxisPictures();
@@ -351,7 +385,7 @@ void GammaDialog::plotReleased(Qt::MouseButton button) {
 }
 
 void GammaDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    SideDialog::showEvent(event);
     refreshTables();
 }
 

@@ -5,6 +5,7 @@
 
 #include "pokuimg/core/gamma.h"
 #include "pokuimg/core/state.h"
+#include "pokuimg/ui/side_dialog.h"
 
 #include <QDialog>
 #include <QImage>
@@ -61,7 +62,7 @@ void paintTablePreview(QPainter& painter, const std::array<uint16_t, 256>& table
 QImage axisPicture(bool vertical, const QString& caption);
 
 // GammaDialog: the "Gamma Correction" window.
-class GammaDialog : public QDialog {
+class GammaDialog : public SideDialog {
     Q_OBJECT
   public:
     GammaDialog(ConverterState& state, Dialogs& dialogs, QWidget* parent = nullptr);

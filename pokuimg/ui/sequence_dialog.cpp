@@ -1,5 +1,6 @@
 #include "pokuimg/ui/sequence_dialog.h"
 
+#include "pokuimg/ui/fixed_size.h"
 #include "pokuimg/ui/guarded.h"
 
 #include "pokuimg/core/cmu.h"
@@ -8,12 +9,15 @@
 
 #include <QButtonGroup>
 #include <QFont>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,13 +49,25 @@ QListWidget* makeList(const char* name, const QColor& text, const QColor& back, 
     return list;
 }
 
-// A group box at `geometry` of the window, `content` filling it below the caption.
-void groupOf(QWidget* window, const char* caption, QWidget* content, const QRect& geometry) {
-    auto* box = new QGroupBox(caption, window);
-    box->setGeometry(geometry);
+// Fixes a list's size to show `rows` lines as wide as `widest` without scrolling sideways, with
+// room for the vertical scroll bar that longer lists bring.
+void fitList(QListWidget* list, const QString& widest, int rows) {
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->addItem(widest);
+    const int lineWidth = list->sizeHintForColumn(0);
+    const int lineHeight = list->sizeHintForRow(0);
+    list->clear();
+    const int frame = 2 * list->frameWidth();
+    const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setFixedSize(lineWidth + bar + frame + 4, rows * lineHeight + frame);
+}
+
+// A group box with `content` filling it below the caption.
+QGroupBox* groupOf(const char* caption, QWidget* content) {
+    auto* box = new QGroupBox(caption);
     auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(5, 2, 5, 5);
     layout->addWidget(content);
+    return box;
 }
 
 } // namespace
@@ -59,7 +75,7 @@ void groupOf(QWidget* window, const char* caption, QWidget* content, const QRect
 EmulationTestBox::EmulationTestBox(const SequenceAnalysis& analysis, QWidget* parent)
     : QWidget(parent), analysis_(analysis) {
     setObjectName("emulationTest");
-    setFixedSize(265, 160);
+    setFixedSizeByDesign(this, QSize(265, 160));
 }
 
 void EmulationTestBox::paintEvent(QPaintEvent*) {
@@ -85,7 +101,7 @@ void paintEmulationTest(QPainter& painter, const SequenceAnalysis& a, int width,
 }
 
 SequenceDialog::SequenceDialog(ConverterState& state, Dialogs& dialogs, QWidget* parent)
-    : QDialog(parent), state_(state), dialogs_(dialogs) {
+    : SideDialog(parent), state_(state), dialogs_(dialogs) {
     setObjectName("sequenceDialog");
     setWindowTitle("Color emulation sequence table");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
@@ -105,11 +121,14 @@ SequenceDialog::SequenceDialog(ConverterState& state, Dialogs& dialogs, QWidget*
     sequenceEditor_->setPalette(memoPal);
     setEditorLines({"$0800", "$0000", "$F800"});
 
-    auto* modeBox = new QGroupBox("Mode", this);
-    modeBox->setGeometry(4, 236, 122, 65);
+    // Wide enough for any sequence value, with its scroll bar.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sequenceEditor_);
+    sequenceEditor_->setFixedWidth(QFontMetrics(sequenceEditor_->font()).horizontalAdvance("-$FFFF") +
+                                   bar + 2 * sequenceEditor_->frameWidth() +
+                                   2 * int(sequenceEditor_->document()->documentMargin()) + 8);
+
+    auto* modeBox = new QGroupBox("Mode");
     auto* modeLayout = new QVBoxLayout(modeBox);
-    modeLayout->setContentsMargins(6, 2, 6, 2);
-    modeLayout->setSpacing(0);
     modeGroup_ = new QButtonGroup(this);
     const std::pair<const char*, const char*> modes[] = {{"BW (C3/CB)", "bwMode"},
                                                          {"Grey (DB/D3)", "greyMode"}};
@@ -121,40 +140,51 @@ SequenceDialog::SequenceDialog(ConverterState& state, Dialogs& dialogs, QWidget*
     }
     setModeIndex(1);
 
-    emulationTest_ = new EmulationTestBox(analysis_, nullptr);
+    emulationTest_ = new EmulationTestBox(shownAnalysis_, nullptr);
     const QColor yellow(255, 255, 0), navy(0, 0, 128);
     subdivisionList_ = makeList("subdivisionList", yellow, navy, false);
     layerValuesList_ = makeList("layerValuesList", yellow, navy, false);
     colorsList_ = makeList("colorsList", yellow, navy, false);
     overviewList_ = makeList("overviewList", navy, Qt::white, true);
+    // The widest line each list can hold: eight layers, 64 colour indices, 64 KB of buffers.
+    fitList(subdivisionList_, "[$FC00]: Layer #7", 8);
+    fitList(layerValuesList_, "Layer #7: 64", 8);
+    fitList(colorsList_, "63: 11111111 (255), 11111111 (255)", 8);
+    fitList(overviewList_, "Thereby unused: 66 KB", 9);
 
     struct Command {
         const char* caption;
-        QRect geometry;
         std::function<void(SequenceDialog&)> handler;
     };
     const Command commands[] = {
-        {"Save sequence", QRect(130, 277, 114, 24), &SequenceDialog::saveSequence},
-        {"Load sequence", QRect(248, 277, 114, 24), &SequenceDialog::loadSequence},
-        {"Process", QRect(366, 277, 114, 24), [](SequenceDialog& d) { d.processLines(); }},
-        {"OK", QRect(484, 277, 114, 24), &SequenceDialog::adoptSequence},
+        {"Save sequence", &SequenceDialog::saveSequence},
+        {"Load sequence", &SequenceDialog::loadSequence},
+        {"Process", [](SequenceDialog& d) { d.processLines(); }},
+        {"OK", &SequenceDialog::adoptSequence},
     };
+    auto* buttons = new QHBoxLayout;
     for (const Command& c : commands) {
-        auto* b = new QPushButton(c.caption, this);
-        b->setGeometry(c.geometry);
+        auto* b = new QPushButton(c.caption);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, [this, handler = c.handler] {
             guarded(dialogs_, this, [this, &handler] { handler(*this); });
         });
+        buttons->addWidget(b);
     }
 
-    groupOf(this, "Buffer Sequence", sequenceEditor_, QRect(4, 2, 122, 232));
-    groupOf(this, "Emulation test", emulationTest_, QRect(130, 2, 277, 182));
-    groupOf(this, "Overview", overviewList_, QRect(411, 2, 187, 182));
-    groupOf(this, "Subdivision", subdivisionList_, QRect(130, 186, 170, 88));
-    groupOf(this, "Layer values", layerValuesList_, QRect(304, 186, 108, 88));
-    groupOf(this, "Colors", colorsList_, QRect(416, 186, 182, 88));
-    setFixedSize(602, 305);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(groupOf("Buffer Sequence", sequenceEditor_), 0, 0, 2, 1);
+    grid->addWidget(modeBox, 2, 0);
+    auto* test = groupOf("Emulation test", emulationTest_);
+    test->layout()->setAlignment(emulationTest_, Qt::AlignCenter);
+    grid->addWidget(test, 0, 1, 1, 2);
+    grid->addWidget(groupOf("Overview", overviewList_), 0, 3);
+    grid->addWidget(groupOf("Subdivision", subdivisionList_), 1, 1);
+    grid->addWidget(groupOf("Layer values", layerValuesList_), 1, 2);
+    grid->addWidget(groupOf("Colors", colorsList_), 1, 3);
+    grid->addLayout(buttons, 2, 1, 1, 3, Qt::AlignBottom);
+    // The window keeps the size its content asks for, whatever the font.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 std::vector<std::string> SequenceDialog::editorLines() const {
@@ -195,6 +225,8 @@ bool SequenceDialog::processLines() {
     firstShowPending_ = false;
     SequenceRun run = processsequence(editorLines(), modeIndex());
     analysis_ = run.analysis;
+    // The emulation test keeps showing the last completed run, as the lists do.
+    if (run.ok()) shownAnalysis_ = run.analysis;
     showList(subdivisionList_, run.subdivision);
     showList(layerValuesList_, run.layervalues);
     showList(colorsList_, run.colors);
@@ -243,7 +275,7 @@ void SequenceDialog::adoptSequence() {
 }
 
 void SequenceDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    SideDialog::showEvent(event);
     if (firstShowPending_) guarded(dialogs_, this, [this] { processLines(); });
 }
 

@@ -4,6 +4,7 @@
 
 #include "pokuimg/core/sequence.h"
 #include "pokuimg/core/state.h"
+#include "pokuimg/ui/side_dialog.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -38,7 +39,7 @@ class EmulationTestBox : public QWidget {
 void paintEmulationTest(QPainter& painter, const SequenceAnalysis& a, int width, int height);
 
 // SequenceDialog: the "Color emulation sequence table" window.
-class SequenceDialog : public QDialog {
+class SequenceDialog : public SideDialog {
     Q_OBJECT
   public:
     SequenceDialog(ConverterState& state, Dialogs& dialogs, QWidget* parent = nullptr);
@@ -67,7 +68,8 @@ class SequenceDialog : public QDialog {
 
     ConverterState& state_;
     Dialogs& dialogs_;
-    SequenceAnalysis analysis_;
+    SequenceAnalysis analysis_;      // the last run
+    SequenceAnalysis shownAnalysis_; // the last completed run, shown by the emulation test
     bool firstShowPending_ = true;
 
     QPlainTextEdit* sequenceEditor_;

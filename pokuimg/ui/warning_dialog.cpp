@@ -9,10 +9,9 @@
 
 namespace poku::ui {
 
-WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent) {
+WarningDialog::WarningDialog(QWidget* parent) : SideDialog(parent) {
     setObjectName("warningDialog");
     setWindowTitle("Attention!");
-    setFixedSize(420, 300);
     warningsGroup_ = new QGroupBox(this);
     warningsGroup_->setObjectName("warningsGroup");
     warningsText_ = new QPlainTextEdit(warningsGroup_);
@@ -45,6 +44,15 @@ WarningDialog::WarningDialog(QWidget* parent) : QDialog(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(warningsGroup_);
     outer->addLayout(buttons);
+    resize(minimumSizeHint().expandedTo(QSize(420, 300)));
+}
+
+void WarningDialog::showEvent(QShowEvent* event) {
+    SideDialog::showEvent(event);
+    // Every showing starts on the safe answer, whichever button the last one ended with.
+    exportButton_->setDefault(false);
+    abortButton_->setDefault(true);
+    abortButton_->setFocus();
 }
 
 void WarningDialog::setWarnings(const WarningList& list) {

@@ -3,7 +3,7 @@
 
 #include "pokuimg/export/prompts.h"
 
-#include <QDialog>
+#include "pokuimg/ui/side_dialog.h"
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -12,7 +12,7 @@ class QPushButton;
 namespace poku::ui {
 
 // WarningDialog: the "Attention!" window; "Export image -->" accepts, "!-- Abort" rejects.
-class WarningDialog : public QDialog {
+class WarningDialog : public SideDialog {
     Q_OBJECT
   public:
     explicit WarningDialog(QWidget* parent = nullptr);
@@ -22,6 +22,9 @@ class WarningDialog : public QDialog {
 
     QString groupCaption() const;
     QStringList warningLines() const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 
   private:
     QGroupBox* warningsGroup_;

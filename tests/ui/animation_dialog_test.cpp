@@ -116,7 +116,8 @@ class AnimationDialogTest : public QObject {
 void AnimationDialogTest::startsIdle() {
     Window w;
     QCOMPARE(w.dialog.windowTitle(), QString("Tile animation"));
-    QCOMPARE(w.dialog.size(), QSize(745, 465));
+    // The design size, or more where the font needs it.
+    QCOMPARE(w.dialog.size(), w.dialog.minimumSizeHint().expandedTo(QSize(745, 465)));
     QCOMPARE(w.child<QLineEdit>("delayEdit")->text(), QString("10"));
     QCOMPARE(w.child<QComboBox>("zoomList")->currentText(), QString("1"));
     QCOMPARE(w.child<QComboBox>("zoomList")->count(), 8);
@@ -214,13 +215,35 @@ void AnimationDialogTest::typedStepAndTime() {
 void AnimationDialogTest::zoomAndSurfacePixels() {
     Window w;
     auto* zoom = w.child<QComboBox>("zoomList");
-    for (const char* ignored : {"0", "17", "x"}) {
-        zoom->setEditText(ignored);
-        QCOMPARE(w.dialog.machine().vamzoom(), 1);
+    w.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.dialog));
+    zoom->setFocus();
+    auto type = [&](const QString& text) {
+        QTest::keyClick(zoom, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(zoom, text);
+    };
+    type("5");
+    QCOMPARE(w.dialog.machine().vamzoom(), 1); // nothing applies while typing
+    QTest::keyClick(zoom, Qt::Key_Return);
+    QCOMPARE(w.dialog.machine().vamzoom(), 5);
+    // A typed "17" never passes through 1, and is ignored as a whole; so are 0 and text.
+    for (const char* ignored : {"17", "0", "x"}) {
+        type(ignored);
+        QCOMPARE(w.dialog.machine().vamzoom(), 5);
+        QTest::keyClick(zoom, Qt::Key_Return);
+        QCOMPARE(w.dialog.machine().vamzoom(), 5);
     }
-    zoom->setEditText("12");
+    // Leaving the box completes a typed value; 12 is taken though the list stops at 10.
+    type("12");
+    w.child<QLineEdit>("delayEdit")->setFocus();
     QCOMPARE(w.dialog.machine().vamzoom(), 12);
-    zoom->setCurrentIndex(1);
+    // A pick from the list applies at once.
+    zoom->setFocus();
+    QTest::keyClick(zoom, Qt::Key_Up); // from "5", the last item taken
+    QCOMPARE(w.dialog.machine().vamzoom(), 4);
+    QTest::keyClick(zoom, Qt::Key_Up);
+    QTest::keyClick(zoom, Qt::Key_Up);
+    QCOMPARE(zoom->currentText(), QString("2"));
     QCOMPARE(w.dialog.machine().vamzoom(), 2);
 
     w.typeProgram("5,10");

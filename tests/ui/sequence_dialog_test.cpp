@@ -181,6 +181,9 @@ void SequenceDialogTest::refusedRunKeepsTheListsItDidNotRebuild() {
     SequenceDialog dialog(state, dialogs);
     dialog.show();
     const EmulationDescriptor before = state.modes.usersequence;
+    QWidget* box = dialog.findChild<QWidget*>("emulationTest");
+    const QImage lastGood = box->grab().toImage();
+    QVERIFY(!uniform(lastGood));
 
     setText(dialog, text);
     setMode(dialog, mode);
@@ -191,9 +194,8 @@ void SequenceDialogTest::refusedRunKeepsTheListsItDidNotRebuild() {
     QCOMPARE(listLines(&dialog, "layerValuesList") == kDefaultLayers, !layersRebuilt);
     QCOMPARE(listLines(&dialog, "colorsList"), kDefaultColors);
     QCOMPARE(listLines(&dialog, "overviewList"), kDefaultOverview);
-    // Nothing is painted for a refused run: the box shows one colour only.
-    const QImage test = dialog.findChild<QWidget*>("emulationTest")->grab().toImage();
-    QVERIFY(uniform(test));
+    // The emulation test keeps showing the last completed run, as the lists do.
+    QCOMPARE(box->grab().toImage(), lastGood);
 
     // "OK" on a refused sequence keeps the window open and the user sequence as it was.
     dialogs.messages.clear();

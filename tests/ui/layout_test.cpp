@@ -1,0 +1,121 @@
+// Every window opens at a size where each control is fully visible and none overlaps another,
+// and its minimum size keeps it so, with a small and a large application font.
+#include "layout_check.h"
+#include "scripted_dialogs.h"
+
+#include "pokuimg/export/warnings.h"
+#include "pokuimg/ui/animation_dialog.h"
+#include "pokuimg/ui/cfx_palette_dialog.h"
+#include "pokuimg/ui/char_assign_dialog.h"
+#include "pokuimg/ui/gamma_dialog.h"
+#include "pokuimg/ui/sequence_dialog.h"
+#include "pokuimg/ui/warning_dialog.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace poku;
+using namespace poku::ui;
+using poku::ui::testing::ScriptedDialogs;
+
+namespace {
+
+// What a window needs to exist: the converter's shared state and scripted dialogs.
+struct Fixture {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+};
+
+// A picture of 4 x 2 tiles of 16 x 16 pixels for the windows that show tiles.
+Picture tilePicture() {
+    Picture p(64, 32);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+            p.at(x, y) = uint32_t((x / 16) * 60) << 16 | uint32_t((y / 16) * 120) << 8;
+    return p;
+}
+
+using WindowFactory = std::function<std::unique_ptr<QWidget>(Fixture&)>;
+
+struct Window {
+    const char* name;
+    WindowFactory make;
+};
+
+// The windows under test, each as the user first meets it. One line adds a window.
+const Window kWindows[] = {
+    {"gamma", [](Fixture& f) { return std::make_unique<GammaDialog>(f.state, f.dialogs); }},
+    {"sequence", [](Fixture& f) { return std::make_unique<SequenceDialog>(f.state, f.dialogs); }},
+    {"char assignment",
+     [](Fixture& f) {
+         auto w = std::make_unique<CharAssignDialog>(f.dialogs);
+         w->openTiles(tilePicture(), 4, 2, 2, 2);
+         return w;
+     }},
+    {"animation",
+     [](Fixture& f) {
+         auto w = std::make_unique<AnimationDialog>(f.dialogs);
+         w->openTiles(tilePicture(), 4, 2, 2, 2);
+         return w;
+     }},
+    {"cfx palette", [](Fixture& f) { return std::make_unique<CfxPaletteDialog>(f.dialogs); }},
+    {"attention",
+     [](Fixture&) {
+         auto w = std::make_unique<WarningDialog>();
+         WarningList list;
+         addwarning(list, "CAT/Picture format doesn't support tiles");
+         addwarning(list, "Maximum tile dimensions are 255x255");
+         list.caption = "There are 2 warnings:";
+         w->setWarnings(list);
+         return w;
+     }},
+};
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { QApplication::setFont(font_); }
+    void windowsShowEveryControl_data();
+    void windowsShowEveryControl();
+
+  private:
+    QFont font_ = QApplication::font();
+};
+
+void LayoutTest::windowsShowEveryControl_data() {
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("points");
+    for (int points : {9, 13})
+        for (int i = 0; i < int(std::size(kWindows)); ++i)
+            QTest::newRow(qPrintable(QString("%1, %2 pt").arg(kWindows[i].name).arg(points)))
+                << i << points;
+}
+
+void LayoutTest::windowsShowEveryControl() {
+    QFETCH(int, window);
+    QFETCH(int, points);
+    QApplication::setFont(QFont("DejaVu Sans", points));
+    Fixture fixture;
+    const std::unique_ptr<QWidget> w = kWindows[window].make(fixture);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    if (qEnvironmentVariableIsSet("TMPSHOTS")) w->grab().save(QString("/tmp/shots/%1-%2.png").arg(window).arg(points)); // TMPSHOTS
+    poku::ui::testing::checkLayout(w.get());
+    if (QTest::currentTestFailed()) return;
+
+    QVERIFY(w->minimumSize().isValid());
+    w->resize(w->minimumSize());
+    QCoreApplication::processEvents();
+    QCOMPARE(w->size(), w->minimumSize().expandedTo(w->minimumSizeHint()));
+    poku::ui::testing::checkLayout(w.get());
+}
+
+QTEST_MAIN(LayoutTest)
+#include "layout_test.moc"
