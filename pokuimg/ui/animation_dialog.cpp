@@ -308,10 +308,12 @@ void AnimationDialog::loadProgram() {
         dialogs_.warn(this, QString::fromStdString(lines.message));
         return;
     }
+    // Every line of the file becomes an editor line: a final line break opens no line of its
+    // own, so a last line that is empty needs one.
     QStringList text;
     for (const std::string& line : *lines)
         text << latin1(line);
-    setProgramText(text.join('\n'));
+    setProgramText(text.join('\n') + (!text.isEmpty() && text.last().isEmpty() ? "\n" : ""));
 }
 
 void AnimationDialog::storeProgram() {

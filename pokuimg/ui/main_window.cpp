@@ -882,7 +882,9 @@ void MainWindow::showGammaDialog() {
 }
 
 void MainWindow::editSequenceTable() {
-    if (ui::editSequenceTable(*sequenceDialog_, state_, dialogs_)) {
+    const bool userSequenceListed =
+        colorModeList_->currentText().toStdString() == colorModeItems().back(); // "User sequence"
+    if (ui::editSequenceTable(*sequenceDialog_, state_, dialogs_, userSequenceListed)) {
         recomputeGeometry();
         renderPreview();
     }

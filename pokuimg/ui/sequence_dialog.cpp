@@ -279,16 +279,22 @@ void SequenceDialog::showEvent(QShowEvent* event) {
     if (firstShowPending_) guarded(dialogs_, this, [this] { processLines(); });
 }
 
-bool editSequenceTable(SequenceDialog& dialog, ConverterState& state, Dialogs& dialogs) {
+void SequenceDialog::showSequence(const EmulationDescriptor& sequence) {
+    setEditorLines(
+        sequenceLines(sequence.sequence.data(), std::min<int>(sequence.steps, kMaxSequence)));
+    setModeIndex(sequence.mode);
+    processLines();
+}
+
+bool editSequenceTable(SequenceDialog& dialog, ConverterState& state, Dialogs& dialogs,
+                       bool userSequenceListed) {
     const EmulationDescriptor remembered = state.modes.usersequence;
-    const EmulationDescriptor& user = state.modes.usersequence;
-    dialog.setEditorLines(
-        sequenceLines(user.sequence.data(), std::min<int>(user.steps, kMaxSequence)));
+    dialog.showSequence(state.modes.usersequence);
     if (dialogs.runModal(&dialog) != QDialog::Accepted) {
         state.modes.usersequence = remembered;
         return false;
     }
-    if (state.settings.seqindex != kUserSequenceIndex) return false;
+    if (!userSequenceListed) return false;
     state.settings.colormode = state.modes.usersequence.colorcount;
     return true;
 }

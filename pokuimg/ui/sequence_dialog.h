@@ -49,6 +49,10 @@ class SequenceDialog : public SideDialog {
     void setEditorLines(const std::vector<std::string>& lines);
     int modeIndex() const;
 
+    // Shows `sequence`: its values in the editor, its mode, and the lists and emulation test of
+    // processing them, so that everything the window shows belongs to one sequence.
+    void showSequence(const EmulationDescriptor& sequence);
+
     const SequenceAnalysis& analysis() const { return analysis_; }
     bool processed() const { return analysis_.processed; }
     bool firstShowPending() const { return firstShowPending_; }
@@ -81,10 +85,12 @@ class SequenceDialog : public SideDialog {
     QListWidget* overviewList_;
 };
 
-// The main window's "Edit Sequence Table": refill the editor from `usersequence`, show the window
-// modally, and keep `usersequence` unless it closed with "OK". True when the window closed with
-// "OK" while "User sequence" is the selected scheme: `colormode` has been set from the new
-// sequence and the caller must run calcsize and then updatedst.
-bool editSequenceTable(SequenceDialog& dialog, ConverterState& state, Dialogs& dialogs);
+// The main window's "Edit Sequence Table": show `usersequence` in the window (editor, Mode, lists
+// and emulation test), run it modally, and keep `usersequence` unless it closed with "OK". True
+// when it closed with "OK" while the colour list shows "User sequence" (`userSequenceListed`):
+// `colormode` has been set from the new sequence and the caller must recompute the geometry and
+// render anew.
+bool editSequenceTable(SequenceDialog& dialog, ConverterState& state, Dialogs& dialogs,
+                       bool userSequenceListed);
 
 } // namespace poku::ui

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QShowEvent>
+#include <QWindow>
 
 namespace poku::ui {
 
@@ -17,8 +18,12 @@ class SideDialog : public QDialog {
         // QDialog centres itself on its parent unless it counts as moved; a window that was
         // shown before counts as moved, and putting it back where it was lands it lower by the
         // title bar's height under some window managers.
-        if (!event->spontaneous()) setAttribute(Qt::WA_Moved, false);
+        if (event->spontaneous()) return QDialog::showEvent(event);
+        setAttribute(Qt::WA_Moved, false);
         QDialog::showEvent(event);
+        // The place is the frame's; said as such, the window manager cannot read it as the
+        // client area's place.
+        if (QWindow* window = windowHandle()) window->setFramePosition(pos());
     }
 };
 

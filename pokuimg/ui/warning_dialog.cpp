@@ -34,6 +34,8 @@ WarningDialog::WarningDialog(QWidget* parent) : SideDialog(parent) {
     abortButton_ = new QPushButton("!-- Abort", this);
     abortButton_->setObjectName("abortButton");
     abortButton_->setDefault(true);
+    // The keyboard meets the buttons as the eye does: "!-- Abort" first.
+    setTabOrder(abortButton_, exportButton_);
     connect(exportButton_, &QPushButton::clicked, this, &QDialog::accept);
     connect(abortButton_, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -328,6 +328,22 @@ void AnimationDialogTest::storeAndLoadProgram() {
     QCOMPARE(w.dialog.programText(), QString("3,5\n4,6"));
     QVERIFY(!w.dialog.timerActive());
 
+    // Every line of a file is an editor line, empty ones at its end too, and they are stored
+    // back as they came.
+    QFile trailing(dir.filePath("trailing.txt"));
+    QVERIFY(trailing.open(QIODevice::WriteOnly));
+    trailing.write("1,5\r\n\r\n\r\n");
+    trailing.close();
+    w.dialogs.fileAnswers = {trailing.fileName(), dir.filePath("again.txt")};
+    w.click("loadButton");
+    QCOMPARE(w.dialog.programLines(), (std::vector<std::string>{"1,5", "", ""}));
+    w.click("storeButton");
+    QFile again(dir.filePath("again.txt"));
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), QByteArray("1,5\r\n\r\n\r\n"));
+    w.dialogs.fileAnswers = {other.fileName()};
+    w.click("loadButton");
+
     // Cancelled dialogs change nothing.
     w.click("loadButton");
     w.click("storeButton");

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QScreen>
 #include <QtTest>
 
 #include <functional>
@@ -44,25 +45,30 @@ using WindowFactory = std::function<std::unique_ptr<QWidget>(Fixture&)>;
 struct Window {
     const char* name;
     WindowFactory make;
+    bool sideWindow = false; // shown over the main window, centred on it
 };
 
 // The windows under test, each as the user first meets it. One line adds a window.
 const Window kWindows[] = {
-    {"gamma", [](Fixture& f) { return std::make_unique<GammaDialog>(f.state, f.dialogs); }},
-    {"sequence", [](Fixture& f) { return std::make_unique<SequenceDialog>(f.state, f.dialogs); }},
+    {"gamma", [](Fixture& f) { return std::make_unique<GammaDialog>(f.state, f.dialogs); }, true},
+    {"sequence", [](Fixture& f) { return std::make_unique<SequenceDialog>(f.state, f.dialogs); },
+     true},
     {"char assignment",
      [](Fixture& f) {
          auto w = std::make_unique<CharAssignDialog>(f.dialogs);
          w->openTiles(tilePicture(), 4, 2, 2, 2);
          return w;
-     }},
+     },
+     true},
     {"animation",
      [](Fixture& f) {
          auto w = std::make_unique<AnimationDialog>(f.dialogs);
          w->openTiles(tilePicture(), 4, 2, 2, 2);
          return w;
-     }},
-    {"cfx palette", [](Fixture& f) { return std::make_unique<CfxPaletteDialog>(f.dialogs); }},
+     },
+     true},
+    {"cfx palette", [](Fixture& f) { return std::make_unique<CfxPaletteDialog>(f.dialogs); },
+     true},
     {"attention",
      [](Fixture&) {
          auto w = std::make_unique<WarningDialog>();
@@ -72,7 +78,8 @@ const Window kWindows[] = {
          list.caption = "There are 2 warnings:";
          w->setWarnings(list);
          return w;
-     }},
+     },
+     true},
 };
 
 } // namespace
@@ -84,6 +91,8 @@ class LayoutTest : public QObject {
     void cleanup() { QApplication::setFont(font_); }
     void windowsShowEveryControl_data();
     void windowsShowEveryControl();
+    void sideWindowsOpenCentredOnTheirParent_data();
+    void sideWindowsOpenCentredOnTheirParent();
 
   private:
     QFont font_ = QApplication::font();
@@ -106,7 +115,6 @@ void LayoutTest::windowsShowEveryControl() {
     const std::unique_ptr<QWidget> w = kWindows[window].make(fixture);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    if (qEnvironmentVariableIsSet("TMPSHOTS")) w->grab().save(QString("/tmp/shots/%1-%2.png").arg(window).arg(points)); // TMPSHOTS
     poku::ui::testing::checkLayout(w.get());
     if (QTest::currentTestFailed()) return;
 
@@ -115,6 +123,40 @@ void LayoutTest::windowsShowEveryControl() {
     QCoreApplication::processEvents();
     QCOMPARE(w->size(), w->minimumSize().expandedTo(w->minimumSizeHint()));
     poku::ui::testing::checkLayout(w.get());
+}
+
+void LayoutTest::sideWindowsOpenCentredOnTheirParent_data() {
+    QTest::addColumn<int>("window");
+    for (int i = 0; i < int(std::size(kWindows)); ++i)
+        if (kWindows[i].sideWindow) QTest::newRow(kWindows[i].name) << i;
+}
+
+void LayoutTest::sideWindowsOpenCentredOnTheirParent() {
+    QFETCH(int, window);
+    QWidget parent;
+    parent.setGeometry(150, 120, 500, 360);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    Fixture fixture;
+    const std::unique_ptr<QWidget> w = kWindows[window].make(fixture);
+    w->setParent(&parent, w->windowFlags());
+
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QPoint first = w->pos();
+    const QRect screen = w->screen()->availableGeometry();
+    if (screen.contains(QRect(parent.geometry().center() - w->rect().center(), w->size()))) {
+        const QPoint off = w->geometry().center() - parent.geometry().center();
+        QVERIFY2(std::abs(off.x()) <= 50 && std::abs(off.y()) <= 50,
+                 qPrintable(QString("%1 px off the centre").arg(off.manhattanLength())));
+    }
+    // Moved away, by the user or by the window manager: the next showing is centred again.
+    for (const QPoint shift : {QPoint(0, 20), QPoint(-40, 35)}) {
+        w->hide();
+        w->move(w->pos() + shift);
+        w->show();
+        QCOMPARE(w->pos(), first);
+    }
 }
 
 QTEST_MAIN(LayoutTest)

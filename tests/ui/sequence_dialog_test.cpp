@@ -1,11 +1,15 @@
 // The sequence table window: processing into the four lists and the emulation test, the CMU
 // files it saves and loads with their refusals, "OK", and the main window's command.
 #include "base/atomic_file.h"
+#include "pokuimg/ui/main_window.h"
 #include "pokuimg/ui/sequence_dialog.h"
+#include "pokuimg/ui/shell.h"
 #include "scripted_dialogs.h"
 #include "widget_finders.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -66,6 +70,26 @@ void setMode(SequenceDialog& dialog, int mode) {
     QVERIFY(radio->isChecked());
 }
 
+class NoShell : public Shell {
+  public:
+    bool open(const QUrl&) override { return false; }
+};
+
+// The main window's colour mode list: the list that offers "User sequence".
+QComboBox* colourList(QWidget& main) {
+    for (auto* box : main.findChildren<QComboBox*>())
+        if (box->findText("User sequence") >= 0) return box;
+    qFatal("no colour list");
+}
+
+// Chooses a colour mode by typing its name into the list.
+void chooseMode(QComboBox* list, const QString& mode) {
+    QTest::keyClick(list->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(list->lineEdit(), mode);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    QCOMPARE(list->currentText(), mode);
+}
+
 const QByteArray kDefault44 =
     QByteArray("ZRcemu10") + QByteArray::fromHex("03030701"
                                                  "0008000000F8"
@@ -103,7 +127,9 @@ class SequenceDialogTest : public QObject {
     void okAdoptsOnlyAContinuousSequence();
     void editCommand_data();
     void editCommand();
+    void everyShowingMatchesTheUserSequence();
     void closeBoxKeepsTheUserSequence();
+    void okRecomputesOnlyWhileTheListShowsUserSequence();
     void screenshot();
 };
 
@@ -385,56 +411,102 @@ void SequenceDialogTest::okAdoptsOnlyAContinuousSequence() {
 }
 
 void SequenceDialogTest::editCommand_data() {
-    QTest::addColumn<int>("seqindex");
-    QTest::addColumn<bool>("recompute");
+    QTest::addColumn<bool>("userSequenceListed");
     QTest::addColumn<int>("colormode");
 
-    QTest::newRow("user sequence selected") << 9 << true << 4;
-    QTest::newRow("built-in scheme selected") << 4 << false << 7;
+    QTest::newRow("user sequence listed") << true << 4;
+    QTest::newRow("another scheme listed") << false << 7;
 }
 
 void SequenceDialogTest::editCommand() {
-    QFETCH(int, seqindex);
-    QFETCH(bool, recompute);
+    QFETCH(bool, userSequenceListed);
     QFETCH(int, colormode);
 
     ConverterState state;
-    state.settings.seqindex = static_cast<uint8_t>(seqindex);
     state.settings.colormode = 7;
     ScriptedDialogs dialogs;
     SequenceDialog dialog(state, dialogs);
+    dialog.show();
     setText(dialog, "$1000\n$f000"); // whatever the user typed last time
+    setMode(dialog, 0);
+    dialog.hide();
 
     QStringList shown;
+    int shownMode = -1;
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
         shown = lines(dialog);
+        shownMode = dialog.modeIndex();
         setText(dialog, "$0800\n$0000\n$f800");
         setMode(dialog, 0);
         click(d, "OK");
         return d->result();
     });
-    QCOMPARE(editSequenceTable(dialog, state, dialogs), recompute);
+    QCOMPARE(editSequenceTable(dialog, state, dialogs, userSequenceListed), userSequenceListed);
     QCOMPARE(shown, QStringList({"$0800", "$0000", "$F800"})); // "7 Colors 3/3"
+    QCOMPARE(shownMode, 1);                                    // and its mode, "Grey (DB/D3)"
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(int(state.modes.usersequence.colorcount), 4);
     QCOMPARE(int(state.settings.colormode), colormode);
 
-    // Next time the editor shows the adopted sequence in upper case.
+    // Next time the editor shows the adopted sequence in upper case, in its own mode.
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
         shown = lines(dialog);
+        shownMode = dialog.modeIndex();
         d->close();
         return d->result();
     });
-    QVERIFY(!editSequenceTable(dialog, state, dialogs));
+    QVERIFY(!editSequenceTable(dialog, state, dialogs, userSequenceListed));
     QCOMPARE(shown, QStringList({"$0800", "$0000", "$F800"}));
-    QCOMPARE(dialog.modeIndex(), 0); // the Mode choice keeps its last setting
+    QCOMPARE(shownMode, 0);
+}
+
+void SequenceDialogTest::everyShowingMatchesTheUserSequence() {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog dialog(state, dialogs);
+    const EmulationDescriptor before = state.modes.usersequence;
+
+    // A run of another sequence in the other mode, then the close box.
+    dialogs.modalScripts.push_back([&](QDialog* d) {
+        d->show();
+        setText(dialog, "$0000\n$0000\n$0000");
+        setMode(dialog, 0);
+        click(d, "Process");
+        d->close();
+        return d->result();
+    });
+    QVERIFY(!editSequenceTable(dialog, state, dialogs, true));
+
+    // The next showing shows the user sequence throughout: editor, Mode, lists, test bars...
+    QStringList shown, colors, overview;
+    QImage bars;
+    bool greyChecked = false;
+    dialogs.modalScripts.push_back([&](QDialog* d) {
+        d->show();
+        shown = lines(dialog);
+        greyChecked = d->findChild<QRadioButton*>("greyMode")->isChecked();
+        colors = listLines(d, "colorsList");
+        overview = listLines(d, "overviewList");
+        bars = d->findChild<QWidget*>("emulationTest")->grab().toImage();
+        click(d, "OK");
+        return d->result();
+    });
+    QVERIFY(editSequenceTable(dialog, state, dialogs, true));
+    QCOMPARE(shown, QStringList({"$0800", "$0000", "$F800"}));
+    QVERIFY(greyChecked);
+    QCOMPARE(colors, kDefaultColors);
+    QCOMPARE(overview, kDefaultOverview);
+    const double w = bars.width() / 7.0;
+    QCOMPARE(bars.pixelColor(static_cast<int>(1.5 * w), 10), QColor(42, 42, 42));
+    // ... so that "OK" at once keeps the user sequence exactly.
+    QVERIFY(state.modes.usersequence == before);
+    QVERIFY(dialogs.messages.empty());
 }
 
 void SequenceDialogTest::closeBoxKeepsTheUserSequence() {
     ConverterState state;
-    state.settings.seqindex = 9;
     ScriptedDialogs dialogs;
     SequenceDialog dialog(state, dialogs);
     const EmulationDescriptor before = state.modes.usersequence;
@@ -448,9 +520,48 @@ void SequenceDialogTest::closeBoxKeepsTheUserSequence() {
         d->close();
         return d->result();
     });
-    QVERIFY(!editSequenceTable(dialog, state, dialogs));
+    QVERIFY(!editSequenceTable(dialog, state, dialogs, true));
     QVERIFY(state.modes.usersequence == before);
     QCOMPARE(int(state.settings.colormode), colormode);
+}
+
+void SequenceDialogTest::okRecomputesOnlyWhileTheListShowsUserSequence() {
+    ScriptedDialogs dialogs;
+    NoShell shell;
+    MainWindow main(dialogs, shell);
+    QComboBox* colours = colourList(main);
+    // "User sequence", then "RGB": the colour list no longer shows the user sequence.
+    chooseMode(colours, "User sequence");
+    chooseMode(colours, "RGB");
+    const int rgb = main.state().settings.colormode;
+
+    auto adoptBw = [&](QDialog* d) {
+        d->show();
+        auto& w = static_cast<SequenceDialog&>(*d);
+        setText(w, "$0800\n$0000\n$F800");
+        setMode(w, 0); // four colours
+        click(d, "OK");
+        return d->result();
+    };
+    dialogs.modalScripts.push_back(adoptBw);
+    click(&main, "Edit Sequence Table");
+    QVERIFY(dialogs.modalScripts.empty());
+    QCOMPARE(int(main.state().modes.usersequence.colorcount), 4);
+    QCOMPARE(main.state().settings.colormode, rgb); // still "RGB", as the list says
+    QCOMPARE(colours->currentText(), QString("RGB"));
+
+    // Choosing "User sequence" then takes the new scheme; with it listed, "OK" applies at once.
+    chooseMode(colours, "User sequence");
+    QCOMPARE(main.state().settings.colormode, 4);
+    dialogs.modalScripts.push_back([&](QDialog* d) {
+        d->show();
+        auto& w = static_cast<SequenceDialog&>(*d);
+        setMode(w, 1); // the same lines in grey: seven colours
+        click(d, "OK");
+        return d->result();
+    });
+    click(&main, "Edit Sequence Table");
+    QCOMPARE(main.state().settings.colormode, 7);
 }
 
 void SequenceDialogTest::screenshot() {
