@@ -89,7 +89,8 @@ CharAssignDialog::CharAssignDialog(Dialogs& dialogs, QWidget* parent)
     auto* charset = new QGroupBox("Charset");
     auto* headings = new QWidget;
     int headingHeight = 0;
-    for (auto [caption, x] : {std::pair{"Code", 16}, std::pair{"Char", 89}, std::pair{"Tile", 140}}) {
+    for (auto [caption, x] :
+         {std::pair{"Code", 16}, std::pair{"Char", 89}, std::pair{"Tile", 140}}) {
         auto* label = new QLabel(caption, headings);
         label->move(x, 0);
         label->resize(label->sizeHint());

@@ -123,9 +123,10 @@ SequenceDialog::SequenceDialog(ConverterState& state, Dialogs& dialogs, QWidget*
 
     // Wide enough for any sequence value, with its scroll bar.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, sequenceEditor_);
-    sequenceEditor_->setFixedWidth(QFontMetrics(sequenceEditor_->font()).horizontalAdvance("-$FFFF") +
-                                   bar + 2 * sequenceEditor_->frameWidth() +
-                                   2 * int(sequenceEditor_->document()->documentMargin()) + 8);
+    sequenceEditor_->setFixedWidth(
+        QFontMetrics(sequenceEditor_->font()).horizontalAdvance("-$FFFF") + bar +
+        2 * sequenceEditor_->frameWidth() + 2 * int(sequenceEditor_->document()->documentMargin()) +
+        8);
 
     auto* modeBox = new QGroupBox("Mode");
     auto* modeLayout = new QVBoxLayout(modeBox);

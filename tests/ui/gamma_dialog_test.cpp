@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -80,6 +81,7 @@ class GammaDialogTest : public QObject {
     void gammaCommand_data();
     void gammaCommand();
     void cancelRestoresCurveAndTables();
+    void applianceChoicesStandApart();
     void screenshot();
 };
 
@@ -483,6 +485,27 @@ void GammaDialogTest::cancelRestoresCurveAndTables() {
     QVERIFY(!editGamma(dialog, state, dialogs));
     QCOMPARE(int(state.gamma.curvedir), 0);
     QCOMPARE(state.gamma.pctocalc, before.pctocalc);
+}
+
+void GammaDialogTest::applianceChoicesStandApart() {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    GammaDialog dialog(state, dialogs);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The two items of "Generate" and of "from" have room between them.
+    for (auto [first, second] : {std::pair{"PC", "Calc"}, std::pair{"PC view", "Calc view"}}) {
+        const QRect a = radioOf(&dialog, first)->geometry();
+        const QRect b = radioOf(&dialog, second)->geometry();
+        QVERIFY2(b.top() > a.bottom() + 1, first);
+    }
+    // "Gamma Appliance" ends inside the window, short of its edges.
+    QGroupBox* appliance = nullptr;
+    for (auto* g : dialog.findChildren<QGroupBox*>())
+        if (g->title() == "Gamma Appliance") appliance = g;
+    QVERIFY(appliance);
+    const QRect inWindow(appliance->mapTo(&dialog, QPoint(0, 0)), appliance->size());
+    QVERIFY(dialog.rect().adjusted(2, 2, -2, -2).contains(inWindow));
 }
 
 void GammaDialogTest::screenshot() {

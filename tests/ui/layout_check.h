@@ -73,7 +73,8 @@ inline QStringList layoutFaults(const QWidget* window) {
         for (qsizetype i = 0; i < children.size(); ++i) {
             const QWidget* w = children[i];
             if (!inside.contains(w->geometry()))
-                faults << QString("%1 is clipped by %2").arg(describeWidget(w), describeWidget(parent));
+                faults << QString("%1 is clipped by %2")
+                              .arg(describeWidget(w), describeWidget(parent));
             if (belowSizeHint(w))
                 faults << QString("%1 is smaller than its minimum size hint %2x%3")
                               .arg(describeWidget(w))
@@ -81,7 +82,8 @@ inline QStringList layoutFaults(const QWidget* window) {
                               .arg(w->minimumSizeHint().height());
             for (qsizetype j = i + 1; j < children.size(); ++j)
                 if (w->geometry().intersects(children[j]->geometry()))
-                    faults << QString("%1 overlaps %2").arg(describeWidget(w), describeWidget(children[j]));
+                    faults << QString("%1 overlaps %2")
+                                  .arg(describeWidget(w), describeWidget(children[j]));
             visit(w);
         }
     };

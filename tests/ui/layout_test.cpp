@@ -67,8 +67,7 @@ const Window kWindows[] = {
          return w;
      },
      true},
-    {"cfx palette", [](Fixture& f) { return std::make_unique<CfxPaletteDialog>(f.dialogs); },
-     true},
+    {"cfx palette", [](Fixture& f) { return std::make_unique<CfxPaletteDialog>(f.dialogs); }, true},
     {"attention",
      [](Fixture&) {
          auto w = std::make_unique<WarningDialog>();

@@ -9,12 +9,13 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -120,6 +121,7 @@ class SequenceDialogTest : public QObject {
     void refusedRunKeepsTheListsItDidNotRebuild_data();
     void refusedRunKeepsTheListsItDidNotRebuild();
     void emulationTestShowsImpossibleColoursOrange();
+    void listsShowWhatTheyHold();
     void saveWritesTheFortyFourByteFileAndLoadReadsItBack();
     void saveRefusals();
     void loadRefusalsLeaveTheEditorUnchanged_data();
@@ -251,6 +253,34 @@ void SequenceDialogTest::emulationTestShowsImpossibleColoursOrange() {
                                QColor(255, 255, 255)};
     for (int c = 0; c < 4; ++c)
         QCOMPARE(test.pixelColor(static_cast<int>((c + 0.5) * w), 10), expected[c]);
+}
+
+void SequenceDialogTest::listsShowWhatTheyHold() {
+    ConverterState state;
+    ScriptedDialogs dialogs;
+    SequenceDialog dialog(state, dialogs);
+    dialog.show();
+    // Eight layers, the most a sequence may have: the longest lines of every list.
+    setText(dialog, "$0400\n$0400\n$0400\n$0400\n$0400\n$0400\n$0400\n$E400");
+    setMode(dialog, 0);
+    click(&dialog, "Process");
+    QVERIFY(dialogs.messages.empty());
+    const std::pair<const char*, int> lists[] = {
+        {"subdivisionList", 8}, {"layerValuesList", 8}, {"colorsList", 8}, {"overviewList", 9}};
+    for (auto [name, rows] : lists) {
+        auto* list = dialog.findChild<QListWidget*>(name);
+        QVERIFY2(list->count() >= std::min(rows, 8), name);
+        QVERIFY2(!list->horizontalScrollBar()->isVisible(), name);
+        const QRect view = list->viewport()->rect();
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            QVERIFY2(list->fontMetrics().horizontalAdvance(text) < view.width(), qPrintable(text));
+            if (i < rows)
+                QVERIFY2(view.contains(list->visualItemRect(list->item(i))), qPrintable(text));
+        }
+    }
+    QCOMPARE(listLines(&dialog, "layerValuesList").size(), 8);
+    QCOMPARE(listLines(&dialog, "overviewList").size(), 9);
 }
 
 void SequenceDialogTest::saveWritesTheFortyFourByteFileAndLoadReadsItBack() {

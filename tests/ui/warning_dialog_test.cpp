@@ -82,7 +82,7 @@ void WarningDialogTest::answers() {
         w.close();
     } else {
         for (const QString& key : answer.split(' ')) {
-            const Qt::Key k = key == "Return" ? Qt::Key_Return
+            const Qt::Key k = key == "Return"  ? Qt::Key_Return
                               : key == "Space" ? Qt::Key_Space
                               : key == "Tab"   ? Qt::Key_Tab
                                                : Qt::Key_Escape;
