@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -227,7 +228,11 @@ class ReadbackContract : public ::testing::Test {
         ++checked_;
     }
 
-    std::mt19937 rng_{20261224};
+    // A fixed seed, so that a failure repeats; POKU_CONTRACT_SEED tries others.
+    std::mt19937 rng_{
+        std::getenv("POKU_CONTRACT_SEED")
+            ? static_cast<uint32_t>(std::strtoul(std::getenv("POKU_CONTRACT_SEED"), nullptr, 10))
+            : 20261224u};
     test::TempDir dir_{"poku-contract"};
     int count_ = 0;
     int checked_ = 0;
