@@ -1,0 +1,125 @@
+// The main window as a user feels it, on the offscreen platform: the time from a filter bar step
+// to the repainted destination view, and the time and memory of loading a picture, per size.
+// Run by hand: window_bench [SIDE...] (default 1024 2048 4096); prints one line per size.
+#include "base/picture.h"
+#include "pokuimg/io/picture_file.h"
+#include "pokuimg/ui/main_window.h"
+#include "pokuimg/ui/shell.h"
+#include "tests/ui/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Resident memory of this process in MB, from /proc.
+double residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        std::getline(status, key);
+    }
+    return 0;
+}
+
+// A plasma-like picture: smooth colour waves with some noise, so every filter step changes it.
+poku::Picture plasma(int side) {
+    poku::Picture p(side, side);
+    uint32_t noise = 12345;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            const double v = std::sin(x * 0.013) + std::sin(y * 0.021) + std::sin((x + y) * 0.008);
+            const auto c = [&](double phase) {
+                return static_cast<uint32_t>(127.5 + 120 * std::sin(v * 2 + phase)) +
+                       ((noise >> 16) & 7);
+            };
+            p.at(x, y) = (std::min(c(0), 255u) << 16) | (std::min(c(2), 255u) << 8) |
+                         std::min(c(4), 255u);
+        }
+    return p;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<int> sides;
+    for (int i = 1; i < argc; ++i)
+        sides.push_back(std::stoi(argv[i]));
+    if (sides.empty()) sides = {1024, 2048, 4096};
+
+    QTemporaryDir dir;
+    for (int side : sides) {
+        const std::string path = dir.filePath(QString("plasma%1.bmp").arg(side)).toStdString();
+        if (!poku::io::saveBmpFile(path, plasma(side))) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+        poku::ui::testing::ScriptedDialogs dialogs;
+        poku::ui::QtShell shell;
+        const double before = residentMb();
+        poku::ui::MainWindow window(dialogs, shell);
+        window.resize(1200, 900);
+        window.show();
+        QApplication::processEvents();
+        const double empty = residentMb();
+
+        dialogs.fileAnswers.push_back(QString::fromStdString(path));
+        const auto loadStart = Clock::now();
+        window.findChild<QPushButton*>("loadSourceButton")->click();
+        window.repaint();
+        const double loadMs = msSince(loadStart);
+        QApplication::processEvents();
+        const double loaded = residentMb();
+
+        auto* bar = window.findChild<QScrollBar*>("brightnessBar");
+        if (bar == nullptr) {
+            std::fprintf(stderr, "no brightness bar\n");
+            return 1;
+        }
+        std::vector<double> steps;
+        for (int i = 0; i < 15; ++i) {
+            const auto start = Clock::now();
+            bar->setValue(bar->value() + (i % 2 == 0 ? 1 : -1));
+            window.repaint();
+            steps.push_back(msSince(start));
+        }
+        const double pixels = double(side) * side;
+        std::printf("%5d x %-5d load %7.1f ms  bar step to painted: median %7.1f ms (min %6.1f)  "
+                    "memory: window %.0f MB, +%.0f MB loaded (%.2f bytes per pixel beyond source "
+                    "and preview)\n",
+                    side, side, loadMs, median(steps), *std::min_element(steps.begin(), steps.end()),
+                    empty - before, loaded - empty,
+                    ((loaded - empty) * 1048576.0 - 8.0 * pixels) / pixels);
+        std::fflush(stdout);
+    }
+    return 0;
+}
