@@ -145,12 +145,12 @@ void BitmapMakerWindow::dropEvent(QDropEvent* event) {
 }
 
 void BitmapMakerWindow::createActions() {
-    newSmallAction_ = new QAction(QStringLiteral("8x8 Bitmap"), this);
-    newSmallAction_->setObjectName(QStringLiteral("newSmallBitmapAction"));
-    connect(newSmallAction_, &QAction::triggered, this, [this] { newBitmap(8); });
-    newLargeAction_ = new QAction(QStringLiteral("16x16 Bitmap"), this);
-    newLargeAction_->setObjectName(QStringLiteral("newLargeBitmapAction"));
-    connect(newLargeAction_, &QAction::triggered, this, [this] { newBitmap(16); });
+    new8x8Action_ = new QAction(QStringLiteral("8x8 Bitmap"), this);
+    new8x8Action_->setObjectName(QStringLiteral("new8x8BitmapAction"));
+    connect(new8x8Action_, &QAction::triggered, this, [this] { newBitmap(8); });
+    new16x16Action_ = new QAction(QStringLiteral("16x16 Bitmap"), this);
+    new16x16Action_->setObjectName(QStringLiteral("new16x16BitmapAction"));
+    connect(new16x16Action_, &QAction::triggered, this, [this] { newBitmap(16); });
     saveAsAction_ = new QAction(QStringLiteral("Save as..."), this);
     saveAsAction_->setObjectName(QStringLiteral("saveAsAction"));
     connect(saveAsAction_, &QAction::triggered, this, [this] { saveBitmap(); });
@@ -191,8 +191,8 @@ void BitmapMakerWindow::createMenus() {
     file->setObjectName(QStringLiteral("fileMenu"));
     QMenu* newMenu = file->addMenu(QStringLiteral("New"));
     newMenu->setObjectName(QStringLiteral("newMenu"));
-    newMenu->addAction(newSmallAction_);
-    newMenu->addAction(newLargeAction_);
+    newMenu->addAction(new8x8Action_);
+    newMenu->addAction(new16x16Action_);
     file->addAction(saveAsAction_);
     file->addAction(loadAction_);
 

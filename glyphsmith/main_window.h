@@ -72,8 +72,8 @@ class BitmapMakerWindow : public QMainWindow {
     Dialogs& dialogs_;
     BitmapMaker maker_;
 
-    QAction* newSmallAction_ = nullptr;
-    QAction* newLargeAction_ = nullptr;
+    QAction* new8x8Action_ = nullptr;
+    QAction* new16x16Action_ = nullptr;
     QAction* saveAsAction_ = nullptr;
     QAction* loadAction_ = nullptr;
     std::array<QAction*, 4> toolActions_{}; // Pixel, Line, Rectangle, Circle
