@@ -65,6 +65,20 @@ TEST_F(AtomicFile, ImpossibleTargetsAreReported) {
     EXPECT_FALSE(saveFileAtomic("/dev/full", std::string("y")));
 }
 
+TEST_F(AtomicFile, TemporaryNameDecidesTheLongestNameSaved) {
+    // "." + name + suffix + six characters must fit one 255-byte path component: names of up to
+    // 244 bytes with the converter's ".tmp", 247 with the bitmap maker's ".".
+    const Bytes content = {'x'};
+    const auto saves = [&](size_t length, TempName temp) {
+        return bool(saveFileAtomic((dir / std::string(length, 'n')).string(), content, temp));
+    };
+    EXPECT_TRUE(saves(244, TempName::DotTmp));
+    EXPECT_FALSE(saves(245, TempName::DotTmp));
+    EXPECT_TRUE(saves(247, TempName::Dot));
+    EXPECT_FALSE(saves(248, TempName::Dot));
+    EXPECT_EQ(entries(), 2u);
+}
+
 TEST_F(AtomicFile, SymbolicLinkIsFollowedAndKept) {
     fs::path real = dir / "real.bin";
     fs::path link = dir / "link.bin";
