@@ -1,6 +1,6 @@
 // Fuzz target: the command line. Arguments are the input's lines; the first two bytes give a
-// picture size. SETTINGS flags are taken and applied as `render` and `convert` do, and the
-// whole line also goes through the dispatcher for the commands that need no picture.
+// picture size. SETTINGS flags are read by their table and applied as `render` and `convert` do,
+// and the whole line also goes through the dispatcher for the commands that need no picture.
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/settings_flags.h"
 
@@ -22,16 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Flags that name files are left out: the fuzzer must not read or write the file system.
     for (const auto& a : args)
-        if (a.find("--sequence") == 0 || a.find("--gamma") == 0 || a.find("--save") == 0 || a.find("-o") == 0 ||
-            a.find("--preview") == 0 || a.find("--image") == 0 || a.find("--anim") == 0)
+        if (a.find("--sequence") == 0 || a.find("--gamma") == 0 || a.find("--save") == 0 ||
+            a.find("-o") == 0 || a.find("--preview") == 0 || a.find("--image") == 0 ||
+            a.find("--anim") == 0)
             return 0;
 
     poku::cli::SettingsFlags flags;
-    for (size_t i = 0; i < args.size(); ++i)
-        if (flags.take(args, i) == poku::cli::SettingsFlags::Take::Usage) break;
+    (void)flags.read(args); // what was read before a usage error is applied
     poku::ConverterState state;
     auto grid = flags.apply(state, width, height);
-    if (grid && (grid->tilecols < 1 || grid->tilerows < 1 || width % grid->tilecols || height % grid->tilerows))
+    if (grid && (grid->tilecols < 1 || grid->tilerows < 1 || width % grid->tilecols ||
+                 height % grid->tilerows))
         __builtin_trap();
 
     if (!args.empty() && (args[0] == "sequence" || args[0].rfind("--", 0) == 0)) {

@@ -16,15 +16,6 @@
 
 namespace poku::cli {
 
-const char* const kExportUsage =
-    "EXPORT (convert):\n"
-    "  --format img|pas|c|asm|cat-mlc|cat-picture   or the output list's item text (default img)\n"
-    "  --no-header  --append (default: create or replace OUTPUT)  --rle\n"
-    "  --font CODE:TILE,...  char codes 0 to 255 (decimal, $HH or 0xHH) and their tiles\n"
-    "  --anim PROGRAM.txt    VAM program compiled against the tile grid\n"
-    "  --name NAME (default MyImage)  --item-name NAME  --tile-names A,B,...\n"
-    "  --strict              stop (exit 3) when there are warnings\n";
-
 namespace {
 
 constexpr uint64_t kMaxProgramBytes = 16u << 20;
@@ -36,17 +27,6 @@ constexpr std::array<std::pair<const char*, const char*>, 6> kFormats = {
      {"asm", "ASM Source"},
      {"cat-mlc", "CAT/MLC"},
      {"cat-picture", "CAT/Picture"}}};
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) return parts;
-        start = comma + 1;
-    }
-}
 
 // The export's questions answered from the flags; warnings and messages go to stderr.
 class FlagPrompts : public ExportPrompts {
@@ -85,125 +65,132 @@ class FlagPrompts : public ExportPrompts {
     bool strict_;
 };
 
-struct FontEntry {
-    int32_t code, tile;
-};
-
 } // namespace
 
-int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-    SettingsFlags settings;
-    ExportControls controls;
-    controls.appendfile = false;
-    std::string input, output, animPath;
-    std::optional<std::string> name, itemName;
-    std::vector<std::string> tileNames;
-    std::optional<std::vector<FontEntry>> font;
-    bool strict = false, flags = true, haveOutput = false;
+cmdline::FlagGroup ConvertCommand::flags() {
+    return {"convert   exports INPUT as \"Export Dst\" does, with the same checks and warnings.",
+            24,
+            {cmdline::Flag::value("-o", "OUTPUT",
+                                  "the file to write (created or replaced; see --append)",
+                                  [this](const std::string& v) {
+                                      output_ = v;
+                                      return cmdline::kTaken;
+                                  })}};
+}
 
+cmdline::FlagGroup ConvertCommand::exportFlags() {
+    using cmdline::Flag;
+    using cmdline::kTaken;
+    const auto keep = [](std::string* into) {
+        return [into](const std::string& v) {
+            *into = v;
+            return kTaken;
+        };
+    };
+    return {
+        "EXPORT (convert):",
+        22,
+        {
+            Flag::value("--format", "img|pas|c|asm|cat-mlc|cat-picture",
+                        "or the output list's item text (default img)",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            std::string item;
+                            for (const auto& [key, text] : kFormats)
+                                if (v == key || v == text) item = text;
+                            if (item.empty())
+                                return cmdline::mustBe(
+                                    "--format", "img, pas, c, asm, cat-mlc or cat-picture", v);
+                            controls_.outputFormat = item;
+                            return kTaken;
+                        })
+                .gap(3),
+            Flag::toggle("--no-header", "", [this] { controls_.writeheader = false; })
+                .sharesRow("  "),
+            Flag::toggle("--append", "(default: create or replace OUTPUT)",
+                         [this] { controls_.appendfile = true; })
+                .sharesRow("  "),
+            Flag::toggle("--rle", "", [this] { controls_.rle = true; }),
+            Flag::value("--font", "CODE:TILE,...",
+                        "char codes 0 to 255 (decimal, $HH or 0xHH) and their tiles",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            std::vector<FontEntry> entries;
+                            if (!v.empty()) {
+                                for (const std::string& part : cmdline::splitCommas(v)) {
+                                    const auto colon = part.find(':');
+                                    const auto code = colon == std::string::npos
+                                                          ? std::nullopt
+                                                          : parseVamInteger(part.substr(0, colon));
+                                    const auto tile = colon == std::string::npos
+                                                          ? std::nullopt
+                                                          : parseVamInteger(part.substr(colon + 1));
+                                    if (!code || !tile || *code < 0 || *code > 255 || *tile < 0)
+                                        return cmdline::UsageError{
+                                            "--font needs CODE:TILE pairs with codes 0 to 255, "
+                                            "not '" +
+                                            part + "'"};
+                                    entries.push_back({*code, *tile});
+                                }
+                            }
+                            font_ = std::move(entries);
+                            return kTaken;
+                        }),
+            Flag::value("--anim", "PROGRAM.txt", "VAM program compiled against the tile grid",
+                        keep(&animPath_)),
+            Flag::value("--name", "NAME", "(default MyImage)",
+                        [this](const std::string& v) {
+                            name_ = v;
+                            return kTaken;
+                        })
+                .sharesRow("  "),
+            Flag::value("--item-name", "NAME", "",
+                        [this](const std::string& v) {
+                            itemName_ = v;
+                            return kTaken;
+                        })
+                .sharesRow("  "),
+            Flag::value("--tile-names", "A,B,...", "",
+                        [this](const std::string& v) {
+                            tileNames_ = cmdline::splitCommas(v);
+                            return kTaken;
+                        }),
+            Flag::toggle("--strict", "stop (exit 3) when there are warnings",
+                         [this] { strict_ = true; }),
+        },
+    };
+}
+
+int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
     const auto usage = [&](const std::string& message) {
         err << "pokuimg-cli: " << message << '\n' << usageText();
         return kUsage;
     };
-    static const std::vector<std::string> valueFlags = {
-        "--format", "--font", "--anim", "--name", "--item-name", "--tile-names", "-o"};
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (flags && a == "--") {
-            flags = false;
-            continue;
-        }
-        if (!flags || a.size() < 2 || a[0] != '-') {
-            if (!input.empty()) return usage("convert takes one INPUT picture");
-            input = a;
-            continue;
-        }
-        std::string flag = a;
-        std::optional<std::string> value;
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            flag = a.substr(0, eq);
-            value = a.substr(eq + 1);
-        }
-        if (itemindex(valueFlags, flag) < 0) {
-            switch (settings.take(args, i)) {
-            case SettingsFlags::Take::Taken:
-                continue;
-            case SettingsFlags::Take::Usage:
-                return usage(settings.usageError());
-            case SettingsFlags::Take::NotMine:
-                break;
-            }
-            if (value) return usage(flag + " takes no value");
-            if (flag == "--no-header")
-                controls.writeheader = false;
-            else if (flag == "--append")
-                controls.appendfile = true;
-            else if (flag == "--rle")
-                controls.rle = true;
-            else if (flag == "--strict")
-                strict = true;
-            else
-                return usage("unknown flag '" + a + "'");
-            continue;
-        }
-        if (!value) {
-            if (i + 1 >= args.size()) return usage(flag + " needs a value");
-            value = args[++i];
-        }
-        if (flag == "-o") {
-            output = *value;
-            haveOutput = true;
-        } else if (flag == "--format") {
-            std::string item;
-            for (const auto& [key, text] : kFormats)
-                if (*value == key || *value == text) item = text;
-            if (item.empty())
-                return usage("--format must be img, pas, c, asm, cat-mlc or cat-picture, not '" +
-                             *value + "'");
-            controls.outputFormat = item;
-        } else if (flag == "--font") {
-            std::vector<FontEntry> entries;
-            if (!value->empty()) {
-                for (const std::string& part : splitList(*value)) {
-                    const auto colon = part.find(':');
-                    const auto code = colon == std::string::npos
-                                          ? std::nullopt
-                                          : parseVamInteger(part.substr(0, colon));
-                    const auto tile = colon == std::string::npos
-                                          ? std::nullopt
-                                          : parseVamInteger(part.substr(colon + 1));
-                    if (!code || !tile || *code < 0 || *code > 255 || *tile < 0)
-                        return usage("--font needs CODE:TILE pairs with codes 0 to 255, not '" +
-                                     part + "'");
-                    entries.push_back({*code, *tile});
-                }
-            }
-            font = std::move(entries);
-        } else if (flag == "--anim") {
-            animPath = *value;
-        } else if (flag == "--name") {
-            name = *value;
-        } else if (flag == "--item-name") {
-            itemName = *value;
-        } else {
-            tileNames = splitList(*value);
-        }
-    }
-    if (input.empty()) return usage("convert needs an INPUT picture");
-    if (!haveOutput) return usage("convert needs -o OUTPUT");
-
+    controls_.appendfile = false;
+    cmdline::Syntax syntax;
+    syntax.unknownJoined = cmdline::Syntax::UnknownJoined::TakesNoValue;
+    syntax.positional = [this](const std::string& arg) -> cmdline::Taken {
+        if (!input_.empty()) return cmdline::UsageError{"convert takes one INPUT picture"};
+        input_ = arg;
+        return cmdline::kTaken;
+    };
+    const cmdline::FlagGroup ownFlags = flags(), exportTable = exportFlags(),
+                             settingsFlags = settings_.flags();
+    const cmdline::Parsed parsed =
+        cmdline::parseArguments(args, 0, {&ownFlags, &exportTable, &settingsFlags}, syntax);
+    if (parsed.error) return usage(parsed.error->text);
+    if (input_.empty()) return usage("convert needs an INPUT picture");
+    if (!output_) return usage("convert needs -o OUTPUT");
     InputPicture in;
-    if (!loadInputPicture(input, settings, err, in)) return kRefused;
+    if (!loadInputPicture(input_, settings_, err, in)) return kRefused;
     ConverterState& state = in.state;
     const Picture* source = &in.source;
     const RenderGrid* grid = &in.grid;
-    controls.geometry = grid->controls;
+    controls_.geometry = grid->controls;
     const int64_t tiles = static_cast<int64_t>(grid->tilecols) * grid->tilerows;
 
     // The char assignment window's "OK": the table cut down to the font link data.
-    if (font) {
+    if (font_) {
         CharTable table = emptychartable();
-        for (const FontEntry& e : *font) {
+        for (const FontEntry& e : *font_) {
             if (e.tile >= tiles)
                 return usage("--font tile " + std::to_string(e.tile) + " is not in the grid of " +
                              std::to_string(tiles) + " tiles");
@@ -215,11 +202,11 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
             return kRefused;
         }
         state.font = std::move(*link);
-        controls.linkfont = true;
+        controls_.linkfont = true;
     }
     // The animation window's "OK": the program compiled against the grid, cut to the link data.
-    if (!animPath.empty()) {
-        const Result<Bytes> text = readFileBounded(animPath, kMaxProgramBytes);
+    if (!animPath_.empty()) {
+        const Result<Bytes> text = readFileBounded(animPath_, kMaxProgramBytes);
         if (!text) {
             err << kUnableToRead << '\n';
             return kRefused;
@@ -233,14 +220,14 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
             return kRefused;
         }
         state.anim = animlinkdata(compiled.program);
-        controls.linkanim = true;
+        controls_.linkanim = true;
     }
 
-    FlagPrompts prompts(err, output, strict);
-    prompts.name = name;
-    prompts.itemName = itemName;
-    prompts.tileNames = tileNames;
-    switch (Button5Click(state, *source, grid->tilecols, grid->tilerows, controls, prompts)) {
+    FlagPrompts prompts(err, *output_, strict_);
+    prompts.name = name_;
+    prompts.itemName = itemName_;
+    prompts.tileNames = tileNames_;
+    switch (Button5Click(state, *source, grid->tilecols, grid->tilerows, controls_, prompts)) {
     case ExportOutcome::Written:
         return kDone;
     case ExportOutcome::WarningsAborted:

@@ -2,18 +2,37 @@
 // check and warning, answering its questions from the EXPORT flags.
 #pragma once
 
+#include "base/command_line.h"
+#include "pokuimg/cli/settings_flags.h"
+#include "pokuimg/export/driver.h"
+
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace poku::cli {
 
-// The EXPORT lines of the usage text.
-extern const char* const kExportUsage;
-
 class ConvertCommand {
   public:
+    // The command's own flags (-o) and the EXPORT ones, setting the members below; SETTINGS
+    // are settings_'s.
+    cmdline::FlagGroup flags();
+    cmdline::FlagGroup exportFlags();
     int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+  private:
+    struct FontEntry {
+        int32_t code, tile;
+    };
+    SettingsFlags settings_;
+    ExportControls controls_;
+    std::string input_, animPath_;
+    std::optional<std::string> output_, name_, itemName_;
+    std::vector<std::string> tileNames_;
+    std::optional<std::vector<FontEntry>> font_;
+    bool strict_ = false;
 };
 
 } // namespace poku::cli

@@ -18,10 +18,6 @@ namespace {
 
 using namespace poku::readback;
 
-// The SETTINGS flags decode takes: those that say which colours the preview had.
-const std::vector<std::string> kColourFlags = {"--colors",   "--bkcolor",        "--palette",
-                                               "--sequence", "--sequence-lines", "--sequence-mode"};
-
 std::optional<int> parseCount(const std::string& text, int least) {
     int v = 0;
     const char* end = text.data() + text.size();
@@ -43,73 +39,96 @@ std::string colourKeys(const StoredRecord& r) {
 
 } // namespace
 
+cmdline::FlagGroup DecodeCommand::flags() {
+    using cmdline::Flag;
+    using cmdline::kTaken;
+    // The SETTINGS flags that say which colours the preview had: kept as given, read by the
+    // SETTINGS table once every argument is read.
+    const auto colour = [this](const char* name, const char* valueName, const char* help) {
+        return Flag::value(name, valueName, help, [this, name](const std::string& v) {
+            colourArgs_.push_back(std::string(name) + "=" + v);
+            const std::string_view flag = name;
+            colorsGiven_ |= flag == "--colors";
+            sequenceGiven_ |= flag == "--sequence" || flag == "--sequence-lines";
+            return kTaken;
+        });
+    };
+    return {
+        "decode    rebuilds a record as the picture the Destination view showed.",
+        24,
+        {
+            Flag::value("--record", "N", "the record to decode, from 1 (default 1)",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            const auto n = parseCount(v, 1);
+                            if (!n)
+                                return cmdline::UsageError{
+                                    "--record must be a record number from 1, not '" + v + "'"};
+                            record_ = *n;
+                            return kTaken;
+                        }),
+            Flag::value(
+                "--tiles", "COLSxROWS", "how the record's tiles lie (default: all in one row)",
+                [this](const std::string& v) -> cmdline::Taken {
+                    const auto x = v.find('x');
+                    const auto cols =
+                        x == std::string::npos ? std::nullopt : parseCount(v.substr(0, x), 1);
+                    const auto rows =
+                        x == std::string::npos ? std::nullopt : parseCount(v.substr(x + 1), 1);
+                    if (!cols || !rows) return cmdline::mustBe("--tiles", "COLSxROWS", v);
+                    layout_.cols = *cols;
+                    layout_.rows = *rows;
+                    return kTaken;
+                }),
+            Flag::value("--sprite", "K", "the sprite copy, from 0 (default 0, the unshifted one)",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            const auto n = parseCount(v, 0);
+                            if (!n)
+                                return cmdline::UsageError{
+                                    "--sprite must be a sprite copy from 0, not '" + v + "'"};
+                            layout_.sprite = *n;
+                            return kTaken;
+                        }),
+            colour("--colors", "KEY",
+                   "the record's colour mode where the file cannot tell (CAT files)"),
+            colour("--bkcolor", "", "").sharesRow(", "),
+            colour("--palette", "", "").sharesRow(", "),
+            colour("--sequence", "", "").sharesRow(", "),
+            colour("--sequence-lines", "", "").sharesRow(", "),
+            colour("--sequence-mode", "", "as for render").gap(1),
+            Flag::value("-o", "OUT.bmp|OUT.png", "the picture to write (BMP: 32 bits per pixel)",
+                        [this](const std::string& v) {
+                            output_ = v;
+                            return kTaken;
+                        }),
+        }};
+}
+
 int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-    std::string path, output;
-    bool haveOutput = false, flags = true, colorsGiven = false, sequenceGiven = false;
-    int record = 1;
-    DecodeLayout layout;
-    std::vector<std::string> colourArgs;
     const auto usage = [&](const std::string& message) {
         err << "pokuimg-cli: " << message << '\n' << usageText();
         return kUsage;
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (flags && a == "--") {
-            flags = false;
-            continue;
-        }
-        if (!flags || a.size() < 2 || a[0] != '-') {
-            if (!path.empty()) return usage("decode takes one FILE");
-            path = a;
-            continue;
-        }
-        std::string flag = a;
-        std::optional<std::string> value;
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            flag = a.substr(0, eq);
-            value = a.substr(eq + 1);
-        }
-        static const std::vector<std::string> own = {"--record", "--tiles", "--sprite", "-o"};
-        const bool colour = itemindex(kColourFlags, flag) >= 0;
-        if (!colour && itemindex(own, flag) < 0) return usage("unknown flag '" + a + "'");
-        if (!value) {
-            if (i + 1 >= args.size()) return usage(flag + " needs a value");
-            value = args[++i];
-        }
-        if (colour) {
-            colourArgs.push_back(flag + "=" + *value);
-            colorsGiven |= flag == "--colors";
-            sequenceGiven |= flag == "--sequence" || flag == "--sequence-lines";
-        } else if (flag == "-o") {
-            output = *value;
-            haveOutput = true;
-        } else if (flag == "--record") {
-            const auto n = parseCount(*value, 1);
-            if (!n) return usage("--record must be a record number from 1, not '" + *value + "'");
-            record = *n;
-        } else if (flag == "--sprite") {
-            const auto n = parseCount(*value, 0);
-            if (!n) return usage("--sprite must be a sprite copy from 0, not '" + *value + "'");
-            layout.sprite = *n;
-        } else {
-            const auto x = value->find('x');
-            const auto cols =
-                x == std::string::npos ? std::nullopt : parseCount(value->substr(0, x), 1);
-            const auto rows =
-                x == std::string::npos ? std::nullopt : parseCount(value->substr(x + 1), 1);
-            if (!cols || !rows) return usage("--tiles must be COLSxROWS, not '" + *value + "'");
-            layout.cols = *cols;
-            layout.rows = *rows;
-        }
-    }
+    std::string path;
+    cmdline::Syntax syntax;
+    syntax.positional = [&path](const std::string& arg) -> cmdline::Taken {
+        if (!path.empty()) return cmdline::UsageError{"decode takes one FILE"};
+        path = arg;
+        return cmdline::kTaken;
+    };
+    const cmdline::FlagGroup table = flags();
+    const cmdline::Parsed parsed = cmdline::parseArguments(args, 0, {&table}, syntax);
+    if (parsed.error) return usage(parsed.error->text);
     // Syntax of the colour flags first: a malformed value is a usage error before any file is read.
     SettingsFlags colours;
-    for (size_t i = 0; i < colourArgs.size(); ++i)
-        if (colours.take(colourArgs, i) != SettingsFlags::Take::Taken)
-            return usage(colours.usageError());
+    if (const auto error = colours.read(colourArgs_)) return usage(error->text);
     if (path.empty()) return usage("decode needs a FILE (.img or .cat)");
-    if (!haveOutput) return usage("decode needs -o OUT");
+    if (!output_) return usage("decode needs -o OUT");
+    // What the flags set, under the names the steps below use.
+    std::vector<std::string>& colourArgs = colourArgs_;
+    const std::string& output = *output_;
+    const int record = record_;
+    const DecodeLayout& layout = layout_;
+    const bool colorsGiven = colorsGiven_, sequenceGiven = sequenceGiven_;
 
     const auto refused = [&](const std::string& message) {
         err << path << ": " << message << '\n';
@@ -150,8 +169,7 @@ int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std:
         colourArgs.insert(colourArgs.begin(),
                           "--colors=" + colorModeItems()[static_cast<size_t>(*item)]);
         SettingsFlags named;
-        for (size_t i = 0; i < colourArgs.size(); ++i)
-            named.take(colourArgs, i);
+        (void)named.read(colourArgs); // read without error above, --colors is the list's item
         state = ConverterState();
         applied = named.apply(state, 1, 1);
         if (!applied) return refused(applied.message);

@@ -2,6 +2,8 @@
 // assignment that links each code to its tile.
 #pragma once
 
+#include "pokuimg/cli/font_flags.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +13,9 @@ namespace poku::cli {
 class FontCommand {
   public:
     int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+  private:
+    FontArguments arguments_; // what fontFlags sets
 };
 
 // Starts the Qt application object that font rendering needs (offscreen, once per process).

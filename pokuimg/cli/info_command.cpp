@@ -11,17 +11,6 @@
 
 namespace poku::cli {
 
-const char* const kReadbackUsage =
-    "info      describes each record of an image file (.img) or CAT file (.cat), one line each.\n"
-    "  --json                  the same as one JSON document\n"
-    "decode    rebuilds a record as the picture the Destination view showed.\n"
-    "  --record N              the record to decode, from 1 (default 1)\n"
-    "  --tiles COLSxROWS       how the record's tiles lie (default: all in one row)\n"
-    "  --sprite K              the sprite copy, from 0 (default 0, the unshifted one)\n"
-    "  --colors KEY            the record's colour mode where the file cannot tell (CAT files)\n"
-    "  --bkcolor, --palette, --sequence, --sequence-lines, --sequence-mode as for render\n"
-    "  -o OUT.bmp|OUT.png      the picture to write (BMP: 32 bits per pixel)\n";
-
 namespace {
 
 using namespace poku::readback;
@@ -131,31 +120,37 @@ std::string jsonRecord(size_t index, const StoredRecord& r) {
 
 } // namespace
 
+cmdline::FlagGroup InfoCommand::flags() {
+    return {"info      describes each record of an image file (.img) or CAT file (.cat), one line "
+            "each.",
+            24,
+            {cmdline::Flag::toggle("--json", "the same as one JSON document", [this] {
+                 json_ = true;
+             }).exactOnly()}};
+}
+
 int InfoCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string path;
-    bool json = false, flags = true;
     const auto usage = [&](const std::string& message) {
         err << "pokuimg-cli: " << message << '\n' << usageText();
         return kUsage;
     };
-    for (const std::string& a : args) {
-        if (flags && a == "--") {
-            flags = false;
-        } else if (flags && a.size() > 1 && a[0] == '-') {
-            if (a != "--json") return usage("unknown flag '" + a + "'");
-            json = true;
-        } else {
-            if (!path.empty()) return usage("info takes one FILE");
-            path = a;
-        }
-    }
+    std::string path;
+    cmdline::Syntax syntax;
+    syntax.positional = [&path](const std::string& arg) -> cmdline::Taken {
+        if (!path.empty()) return cmdline::UsageError{"info takes one FILE"};
+        path = arg;
+        return cmdline::kTaken;
+    };
+    const cmdline::FlagGroup table = flags();
+    const cmdline::Parsed parsed = cmdline::parseArguments(args, 0, {&table}, syntax);
+    if (parsed.error) return usage(parsed.error->text);
     if (path.empty()) return usage("info needs a FILE (.img or .cat)");
     const Result<StoredFile> file = readStoredFile(path);
     if (!file) {
         err << path << ": " << file.message << '\n';
         return kRefused;
     }
-    if (!json) {
+    if (!json_) {
         for (size_t i = 0; i < file->records.size(); ++i)
             out << textLine(i, file->records[i]) << '\n';
         return kDone;

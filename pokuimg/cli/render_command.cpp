@@ -282,54 +282,58 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
 
 } // namespace
 
+cmdline::FlagGroup RenderCommand::flags() {
+    using cmdline::Flag;
+    return {"render    converts INPUT once, as the main window's Destination view shows it.",
+            24,
+            {Flag::value("--preview", "OUT.bmp|OUT.png",
+                         "the destination picture (BMP: 32 bits per pixel)",
+                         [this](const std::string& v) {
+                             previewPath_ = v;
+                             return cmdline::kTaken;
+                         })
+                 .missing("needs a file name")
+                 .exactOnly()
+                 .gap(3),
+             Flag::value("--image", "OUT.bin", "the layered one-bit image bytes, without header",
+                         [this](const std::string& v) {
+                             imagePath_ = v;
+                             return cmdline::kTaken;
+                         })
+                 .missing("needs a file name")
+                 .exactOnly(),
+             Flag::toggle("--mlc-order", "those bytes in the order of the CAT/MLC export", [this] {
+                 mlcOrder_ = true;
+             }).exactOnly()}};
+}
+
 int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-    SettingsFlags settings;
-    std::string input, previewPath, imagePath;
-    bool mlcOrder = false, flags = true;
     const auto usage = [&](const std::string& message) {
-        err << message << '\n' << usageText();
+        err << "pokuimg-cli: " << message << '\n' << usageText();
         return kUsage;
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (flags && a == "--") {
-            flags = false;
-            continue;
-        }
-        if (flags && a.size() > 1 && a[0] == '-') {
-            switch (settings.take(args, i)) {
-            case SettingsFlags::Take::Taken:
-                continue;
-            case SettingsFlags::Take::Usage:
-                return usage("pokuimg-cli: " + settings.usageError());
-            case SettingsFlags::Take::NotMine:
-                break;
-            }
-            if (a == "--preview" || a == "--image") {
-                if (i + 1 >= args.size()) return usage("pokuimg-cli: " + a + " needs a file name");
-                (a == "--preview" ? previewPath : imagePath) = args[++i];
-            } else if (a == "--mlc-order") {
-                mlcOrder = true;
-            } else {
-                return usage("pokuimg-cli: unknown flag '" + a + "'");
-            }
-            continue;
-        }
-        if (!input.empty()) return usage("pokuimg-cli: render takes one INPUT picture");
-        input = a;
-    }
-    if (input.empty()) return usage("pokuimg-cli: render needs an INPUT picture");
+    cmdline::Syntax syntax;
+    syntax.positional = [this](const std::string& arg) -> cmdline::Taken {
+        if (!input_.empty()) return cmdline::UsageError{"render takes one INPUT picture"};
+        input_ = arg;
+        return cmdline::kTaken;
+    };
+    const cmdline::FlagGroup ownFlags = flags(), settingsFlags = settings_.flags();
+    const cmdline::Parsed parsed =
+        cmdline::parseArguments(args, 0, {&settingsFlags, &ownFlags}, syntax);
+    if (parsed.error) return usage(parsed.error->text);
+    if (input_.empty()) return usage("render needs an INPUT picture");
     if (const std::optional<int> streamed =
-            renderStreamed(input, settings, previewPath, imagePath, mlcOrder, err))
+            renderStreamed(input_, settings_, previewPath_, imagePath_, mlcOrder_, err))
         return *streamed;
 
     InputPicture in;
-    if (!loadInputPicture(input, settings, err, in)) return kRefused;
+    if (!loadInputPicture(input_, settings_, err, in)) return kRefused;
     ConverterState& state = in.state;
     Picture* source = &in.source;
     const RenderGrid* grid = &in.grid;
     state.settings.buildimage = 1;
-    state.settings.mlcorder = mlcOrder ? 1 : 0;
+    state.settings.mlcorder = mlcOrder_ ? 1 : 0;
 
     // SETTINGS only accept a tile grid that divides the picture, so every pixel gets a colour of
     // its own and the source, not needed afterwards, is rendered in place.
@@ -340,15 +344,15 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
         err << rendered.message << '\n';
         return kRefused;
     }
-    if (!previewPath.empty()) {
-        const Status saved = io::savePictureFile(previewPath, preview);
+    if (!previewPath_.empty()) {
+        const Status saved = io::savePictureFile(previewPath_, preview);
         if (!saved) {
             err << saved.message << '\n';
             return kRefused;
         }
     }
-    if (!imagePath.empty()) {
-        const Status saved = saveFileAtomic(imagePath, state.settings.imagebuff);
+    if (!imagePath_.empty()) {
+        const Status saved = saveFileAtomic(imagePath_, state.settings.imagebuff);
         if (!saved) {
             err << saved.message << '\n';
             return kRefused;

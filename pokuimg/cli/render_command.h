@@ -2,6 +2,9 @@
 // write the destination preview and/or the DestinationImage bytes.
 #pragma once
 
+#include "base/command_line.h"
+#include "pokuimg/cli/settings_flags.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,7 +13,14 @@ namespace poku::cli {
 
 class RenderCommand {
   public:
+    // The command's own flags (SETTINGS are settings_'s), setting the members below.
+    cmdline::FlagGroup flags();
     int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+  private:
+    SettingsFlags settings_;
+    std::string input_, previewPath_, imagePath_;
+    bool mlcOrder_ = false;
 };
 
 } // namespace poku::cli

@@ -1,3 +1,4 @@
+// The sequence command: the sequence window's "Process" and "Save sequence" without windows.
 #include "pokuimg/cli/sequence_command.h"
 
 #include "pokuimg/cli/cli.h"
@@ -15,45 +16,47 @@ void printList(std::ostream& out, const char* title, const std::vector<std::stri
 
 } // namespace
 
+cmdline::FlagGroup SequenceCommand::flags() {
+    using cmdline::Flag;
+    return {"sequence  processes a buffer sequence as the sequence window's \"Process\" does, one\n"
+            "          LINE per argument ('$0800'), and prints [Subdivision], [Layer values],\n"
+            "          [Colors] and [Overview].",
+            24,
+            {Flag::value("--mode", "bw|grey", "the window's Mode (default grey)",
+                         [this](const std::string& v) -> cmdline::Taken {
+                             if (v != "bw" && v != "grey")
+                                 return cmdline::mustBe("--mode", "bw or grey", v);
+                             mode_ = v == "grey" ? 1 : 0;
+                             return cmdline::kTaken;
+                         })
+                 .missing("needs bw or grey")
+                 .exactOnly(),
+             Flag::value("--save", "FILE.cmu", "also write the sequence as a CMU file",
+                         [this](const std::string& v) {
+                             savePath_ = v;
+                             return cmdline::kTaken;
+                         })
+                 .missing("needs a file name")
+                 .exactOnly(),
+             Flag::listed("--", "ends the flags: later arguments are lines, even \"-2048\"")}};
+}
+
 int SequenceCommand::run(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
-    int mode = 1;
-    std::string savePath;
-    std::vector<std::string> lines;
-    bool flags = true;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (flags && a == "--") {
-            flags = false;
-        } else if (flags && a == "--mode") {
-            if (i + 1 >= args.size()) {
-                err << "pokuimg-cli: --mode needs bw or grey\n" << usageText();
-                return kUsage;
-            }
-            const std::string& m = args[++i];
-            if (m == "bw")
-                mode = 0;
-            else if (m == "grey")
-                mode = 1;
-            else {
-                err << "pokuimg-cli: --mode must be bw or grey, not '" << m << "'\n" << usageText();
-                return kUsage;
-            }
-        } else if (flags && a == "--save") {
-            if (i + 1 >= args.size()) {
-                err << "pokuimg-cli: --save needs a file name\n" << usageText();
-                return kUsage;
-            }
-            savePath = args[++i];
-        } else if (flags && a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            err << "pokuimg-cli: unknown flag '" << a << "'\n" << usageText();
-            return kUsage;
-        } else {
-            lines.push_back(a);
-        }
+    // Only "--x" is a flag, so that a line such as "-2048" needs no "--" before it.
+    cmdline::Syntax syntax;
+    syntax.shape = cmdline::Syntax::Shape::DoubleDash;
+    syntax.positional = [this](const std::string& line) {
+        lines_.push_back(line);
+        return cmdline::kTaken;
+    };
+    const cmdline::FlagGroup table = flags();
+    if (const cmdline::Parsed parsed = cmdline::parseArguments(args, 0, {&table}, syntax);
+        parsed.error) {
+        err << "pokuimg-cli: " << parsed.error->text << '\n' << usageText();
+        return kUsage;
     }
-
-    SequenceRun run = processsequence(lines, mode);
+    SequenceRun run = processsequence(lines_, mode_);
     if (!run.ok()) {
         err << run.status.message << '\n';
         return kRefused;
@@ -63,13 +66,13 @@ int SequenceCommand::run(const std::vector<std::string>& args, std::ostream& out
     printList(out, "[Colors]", *run.colors);
     printList(out, "[Overview]", *run.overview);
 
-    if (!savePath.empty()) {
+    if (!savePath_.empty()) {
         if (!run.analysis.continuum) {
             err << "Cannot export this emulation sequence cause there is no continuous color "
                    "spectrum!\n";
             return kRefused;
         }
-        Status saved = writeCmu(savePath, run.analysis.descriptor());
+        Status saved = writeCmu(savePath_, run.analysis.descriptor());
         if (!saved) {
             err << saved.message << '\n';
             return kRefused;

@@ -1,4 +1,4 @@
-// SETTINGS flags: syntax is checked while taking them (usage errors), meaning while applying
+// SETTINGS flags: syntax is checked while reading them (usage errors), meaning while applying
 // them to a copy of the state (refusals), so a refused run changes nothing.
 #include "pokuimg/cli/settings_flags.h"
 
@@ -11,33 +11,6 @@
 #include <charconv>
 
 namespace poku::cli {
-
-const char* const kSettingsUsage =
-    "SETTINGS (render and convert; each starts where the main window starts):\n"
-    "  --colors KEY            colour mode (default \"7 Colors 3/3\"): the list's item text or\n"
-    "                          rgb rgb-cfx grey-cfx bw grey 4 5 7 8 9 11 13 user\n"
-    "  --dither N              0, 1, 3, 7 or 15 steps, or the item text (default 1)\n"
-    "  --tiles COLSxROWS       cut into COLS x ROWS tiles (default 1x1)\n"
-    "  --tile-size WxH         cut into tiles of W x H pixels; either must divide the picture\n"
-    "  --sprites 1|2|4|8       sprite copies per tile: \"Create N/8\" (default 1)\n"
-    "  --layout rows|columns   buffer layout (default rows)\n"
-    "  --stabilize             \"Use stabilisation\"\n"
-    "  --bk | --no-bk          with or without the background layer (default --bk)\n"
-    "  --bkcolor RRGGBB        background (transparent) colour (default 28EC09)\n"
-    "  --brightness N  --contrast N  --red N  --green N  --blue N\n"
-    "                          filters, -255 to 255 (default 0)\n"
-    "  --contrast-mid N        contrast centre, 0 to 512 (default 256)\n"
-    "  --gamma PRESET|FILE.gmc gamma curve: linear root square half-cos half-sin cos sin\n"
-    "                          trigger flat, or a curve saved by the gamma window\n"
-    "  --gamma-dir pc|calc     curve direction; calc is the state after \"PC <--> Calc\"\n"
-    "  --gamma-generate        convert through the curve (\"Generate\": Calc)\n"
-    "  --gamma-view            preview as the calculator shows it (\"from\": Calc view)\n"
-    "  --sequence FILE.cmu     the user sequence from a CMU file (with --colors user)\n"
-    "  --sequence-lines L1,L2,...  the user sequence from buffer lines such as '$0800'\n"
-    "  --sequence-mode bw|grey Mode of the user sequence (default: the file's, else grey)\n"
-    "  --palette virtual|real|user:RRGGBB,RRGGBB,RRGGBB,RRGGBB\n"
-    "                          CFX preview palette (default: virtual for rgb-cfx, real for\n"
-    "                          grey-cfx)\n";
 
 namespace {
 
@@ -68,14 +41,6 @@ constexpr FilterRange kFilterRanges[6] = {
 constexpr std::array<uint32_t, 4> kVirtualPalette = {0x0000FF, 0x007F00, 0xFF0000, 0xFFFFFF};
 constexpr std::array<uint32_t, 4> kRealPalette = {0x000060, 0x009100, 0xFF6E00, 0xFAEB91};
 
-std::optional<int64_t> parseInteger(const std::string& text) {
-    int64_t v = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return v;
-}
-
 std::optional<uint32_t> parseRgb(const std::string& text) {
     if (text.size() != 6) return std::nullopt;
     uint32_t v = 0;
@@ -89,21 +54,10 @@ std::optional<uint32_t> parseRgb(const std::string& text) {
 std::optional<std::pair<int, int>> parsePair(const std::string& text) {
     const auto x = text.find('x');
     if (x == std::string::npos) return std::nullopt;
-    const auto a = parseInteger(text.substr(0, x));
-    const auto b = parseInteger(text.substr(x + 1));
+    const auto a = cmdline::parseWhole(std::string_view(text).substr(0, x));
+    const auto b = cmdline::parseWhole(std::string_view(text).substr(x + 1));
     if (!a || !b || *a < 1 || *b < 1 || *a > 65535 || *b > 65535) return std::nullopt;
     return std::pair{static_cast<int>(*a), static_cast<int>(*b)};
-}
-
-std::vector<std::string> splitCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const auto comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) return parts;
-        start = comma + 1;
-    }
 }
 
 int indexOf(const auto& keys, const std::string& text) {
@@ -112,146 +66,192 @@ int indexOf(const auto& keys, const std::string& text) {
     return -1;
 }
 
-bool isValueFlag(const std::string& flag) {
-    static const std::vector<std::string> flags = {
-        "--colors",   "--dither",         "--tiles",         "--tile-size", "--sprites",
-        "--layout",   "--bkcolor",        "--brightness",    "--contrast",  "--contrast-mid",
-        "--red",      "--green",          "--blue",          "--gamma",     "--gamma-dir",
-        "--sequence", "--sequence-lines", "--sequence-mode", "--palette"};
-    return itemindex(flags, flag) >= 0;
-}
-
 } // namespace
 
-SettingsFlags::Take SettingsFlags::usage(std::string message) {
-    usageError_ = std::move(message);
-    return Take::Usage;
-}
-
-SettingsFlags::Take SettingsFlags::take(const std::vector<std::string>& args, size_t& i) {
-    const std::string& arg = args[i];
-    std::string flag = arg;
-    std::optional<std::string> value;
-    if (const auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-        flag = arg.substr(0, eq);
-        value = arg.substr(eq + 1);
-    }
-    if (isValueFlag(flag)) {
-        if (!value) {
-            if (i + 1 >= args.size()) return usage(flag + " needs a value");
-            value = args[++i];
-        }
-        return valueFlag(flag, *value);
-    }
-    if (value) {
-        static const std::vector<std::string> switches = {"--stabilize", "--bk", "--no-bk",
-                                                          "--gamma-generate", "--gamma-view"};
-        if (itemindex(switches, flag) >= 0) return usage(flag + " takes no value");
-        return Take::NotMine;
-    }
-    if (flag == "--stabilize") {
-        stabilize_ = true;
-    } else if (flag == "--bk") {
-        background_ = true;
-    } else if (flag == "--no-bk") {
-        background_ = false;
-    } else if (flag == "--gamma-generate") {
-        gammaGenerate_ = true;
-    } else if (flag == "--gamma-view") {
-        gammaView_ = true;
-    } else {
-        return Take::NotMine;
-    }
-    return Take::Taken;
-}
-
-SettingsFlags::Take SettingsFlags::valueFlag(const std::string& flag, const std::string& value) {
-    const auto bad = [&](const char* expected) {
-        return usage(flag + " must be " + expected + ", not '" + value + "'");
+cmdline::FlagGroup SettingsFlags::flags() {
+    using cmdline::Flag;
+    using cmdline::kTaken;
+    using cmdline::mustBe;
+    const auto filter = [this](size_t k, const char* help) {
+        Filter& f = filters_[k];
+        return Flag::value(f.flag, "N", help, [&f](const std::string& v) -> cmdline::Taken {
+            f.value = cmdline::parseWhole(v);
+            if (!f.value) return mustBe(f.flag, "a whole number", v);
+            return kTaken;
+        });
     };
-    if (flag == "--colors") {
-        int index = itemindex(colorModeItems(), value);
-        if (index < 0) index = indexOf(kColorKeys, value);
-        if (index < 0)
-            return bad(
-                "a colour-mode item or one of rgb rgb-cfx grey-cfx bw grey 4 5 7 8 9 11 13 user");
-        colorIndex_ = index;
-    } else if (flag == "--dither") {
-        static constexpr std::array<const char*, 5> steps = {"0", "1", "3", "7", "15"};
-        int index = indexOf(steps, value);
-        if (index < 0) index = itemindex(ditheringItems(), value);
-        if (index < 0) return bad("0, 1, 3, 7, 15 or a dithering item");
-        ditherIndex_ = index;
-    } else if (flag == "--tiles" || flag == "--tile-size") {
-        const auto pair = parsePair(value);
-        if (!pair) return bad(flag == "--tiles" ? "COLSxROWS" : "WIDTHxHEIGHT");
-        const GridKind kind = flag == "--tiles" ? GridKind::Counts : GridKind::Sizes;
-        if (gridKind_ != GridKind::None && gridKind_ != kind)
-            return usage("--tiles and --tile-size cannot be combined");
-        gridKind_ = kind;
-        gridA_ = pair->first;
-        gridB_ = pair->second;
-    } else if (flag == "--sprites") {
-        static constexpr std::array<const char*, 4> counts = {"1", "2", "4", "8"};
-        const int index = indexOf(counts, value);
-        if (index < 0) return bad("1, 2, 4 or 8");
-        spriteIndex_ = index;
-    } else if (flag == "--layout") {
-        static constexpr std::array<const char*, 2> layouts = {"rows", "columns"};
-        const int index = indexOf(layouts, value);
-        if (index < 0) return bad("rows or columns");
-        layoutIndex_ = index;
-    } else if (flag == "--bkcolor") {
-        bkcolorRgb_ = parseRgb(value);
-        if (!bkcolorRgb_) return bad("RRGGBB (six hexadecimal digits)");
-    } else if (flag == "--gamma") {
-        const int preset = indexOf(kGammaPresets, value);
-        gammaPreset_.reset();
-        gammaFile_.clear();
-        if (preset >= 0)
-            gammaPreset_ = preset;
-        else if (!value.empty())
-            gammaFile_ = value;
-        else
-            return bad("a preset or a GMC file");
-    } else if (flag == "--gamma-dir") {
-        if (value != "pc" && value != "calc") return bad("pc or calc");
-        gammaCalcDir_ = value == "calc";
-    } else if (flag == "--sequence") {
-        if (value.empty()) return bad("a CMU file");
-        sequenceFile_ = value;
-        sequenceLines_.reset();
-    } else if (flag == "--sequence-lines") {
-        sequenceLines_ = splitCommas(value);
-        sequenceFile_.clear();
-    } else if (flag == "--sequence-mode") {
-        if (value != "bw" && value != "grey") return bad("bw or grey");
-        sequenceMode_ = value == "grey" ? 1 : 0;
-    } else if (flag == "--palette") {
-        if (value == "virtual") {
-            palette_ = PaletteKind::Virtual;
-        } else if (value == "real") {
-            palette_ = PaletteKind::Real;
-        } else if (value.rfind("user:", 0) == 0) {
-            const std::vector<std::string> colours = splitCommas(value.substr(5));
-            if (colours.size() != 4) return bad("user: and four RRGGBB colours");
-            for (size_t k = 0; k < 4; ++k) {
-                const auto c = parseRgb(colours[k]);
-                if (!c) return bad("user: and four RRGGBB colours");
-                userPalette_[k] = *c;
-            }
-            palette_ = PaletteKind::User;
-        } else {
-            return bad("virtual, real or user:RRGGBB,RRGGBB,RRGGBB,RRGGBB");
+    return {
+        "SETTINGS (render and convert; each starts where the main window starts):",
+        24,
+        {
+            Flag::value("--colors", "KEY",
+                        "colour mode (default \"7 Colors 3/3\"): the list's item text or\n"
+                        "rgb rgb-cfx grey-cfx bw grey 4 5 7 8 9 11 13 user",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            int index = itemindex(colorModeItems(), v);
+                            if (index < 0) index = indexOf(kColorKeys, v);
+                            if (index < 0)
+                                return mustBe("--colors",
+                                              "a colour-mode item or one of rgb rgb-cfx "
+                                              "grey-cfx bw grey 4 5 7 8 9 11 13 user",
+                                              v);
+                            colorIndex_ = index;
+                            return kTaken;
+                        }),
+            Flag::value(
+                "--dither", "N", "0, 1, 3, 7 or 15 steps, or the item text (default 1)",
+                [this](const std::string& v) -> cmdline::Taken {
+                    static constexpr std::array<const char*, 5> steps = {"0", "1", "3", "7", "15"};
+                    int index = indexOf(steps, v);
+                    if (index < 0) index = itemindex(ditheringItems(), v);
+                    if (index < 0)
+                        return mustBe("--dither", "0, 1, 3, 7, 15 or a dithering item", v);
+                    ditherIndex_ = index;
+                    return kTaken;
+                }),
+            Flag::value("--tiles", "COLSxROWS", "cut into COLS x ROWS tiles (default 1x1)",
+                        [this](const std::string& v) {
+                            return setGrid(GridKind::Counts, "--tiles", "COLSxROWS", v);
+                        }),
+            Flag::value("--tile-size", "WxH",
+                        "cut into tiles of W x H pixels; either must divide the picture",
+                        [this](const std::string& v) {
+                            return setGrid(GridKind::Sizes, "--tile-size", "WIDTHxHEIGHT", v);
+                        }),
+            Flag::value(
+                "--sprites", "1|2|4|8", "sprite copies per tile: \"Create N/8\" (default 1)",
+                [this](const std::string& v) -> cmdline::Taken {
+                    static constexpr std::array<const char*, 4> counts = {"1", "2", "4", "8"};
+                    const int index = indexOf(counts, v);
+                    if (index < 0) return mustBe("--sprites", "1, 2, 4 or 8", v);
+                    spriteIndex_ = index;
+                    return kTaken;
+                }),
+            Flag::value(
+                "--layout", "rows|columns", "buffer layout (default rows)",
+                [this](const std::string& v) -> cmdline::Taken {
+                    static constexpr std::array<const char*, 2> layouts = {"rows", "columns"};
+                    const int index = indexOf(layouts, v);
+                    if (index < 0) return mustBe("--layout", "rows or columns", v);
+                    layoutIndex_ = index;
+                    return kTaken;
+                }),
+            Flag::toggle("--stabilize", "\"Use stabilisation\"", [this] { stabilize_ = true; }),
+            Flag::toggle("--bk", "", [this] { background_ = true; }).sharesRow(" | "),
+            Flag::toggle("--no-bk", "with or without the background layer (default --bk)",
+                         [this] { background_ = false; }),
+            Flag::value("--bkcolor", "RRGGBB", "background (transparent) colour (default 28EC09)",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            bkcolorRgb_ = parseRgb(v);
+                            if (!bkcolorRgb_)
+                                return mustBe("--bkcolor", "RRGGBB (six hexadecimal digits)", v);
+                            return kTaken;
+                        }),
+            filter(0, "").sharesRow("  "),
+            filter(1, "").sharesRow("  "),
+            filter(3, "").sharesRow("  "),
+            filter(4, "").sharesRow("  "),
+            filter(5, "filters, -255 to 255 (default 0)"),
+            filter(2, "contrast centre, 0 to 512 (default 256)"),
+            Flag::value("--gamma", "PRESET|FILE.gmc",
+                        "gamma curve: linear root square half-cos half-sin cos sin\n"
+                        "trigger flat, or a curve saved by the gamma window",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            const int preset = indexOf(kGammaPresets, v);
+                            gammaPreset_.reset();
+                            gammaFile_.clear();
+                            if (preset >= 0)
+                                gammaPreset_ = preset;
+                            else if (!v.empty())
+                                gammaFile_ = v;
+                            else
+                                return mustBe("--gamma", "a preset or a GMC file", v);
+                            return kTaken;
+                        }),
+            Flag::value("--gamma-dir", "pc|calc",
+                        "curve direction; calc is the state after \"PC <--> Calc\"",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            if (v != "pc" && v != "calc")
+                                return mustBe("--gamma-dir", "pc or calc", v);
+                            gammaCalcDir_ = v == "calc";
+                            return kTaken;
+                        }),
+            Flag::toggle("--gamma-generate", "convert through the curve (\"Generate\": Calc)",
+                         [this] { gammaGenerate_ = true; }),
+            Flag::toggle("--gamma-view", "preview as the calculator shows it (\"from\": Calc view)",
+                         [this] { gammaView_ = true; }),
+            Flag::value("--sequence", "FILE.cmu",
+                        "the user sequence from a CMU file (with --colors user)",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            if (v.empty()) return mustBe("--sequence", "a CMU file", v);
+                            sequenceFile_ = v;
+                            sequenceLines_.reset();
+                            return kTaken;
+                        }),
+            Flag::value("--sequence-lines", "L1,L2,...",
+                        "the user sequence from buffer lines such as '$0800'",
+                        [this](const std::string& v) {
+                            sequenceLines_ = cmdline::splitCommas(v);
+                            sequenceFile_.clear();
+                            return kTaken;
+                        })
+                .gap(2),
+            Flag::value("--sequence-mode", "bw|grey",
+                        "Mode of the user sequence (default: the file's, else grey)",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            if (v != "bw" && v != "grey")
+                                return mustBe("--sequence-mode", "bw or grey", v);
+                            sequenceMode_ = v == "grey" ? 1 : 0;
+                            return kTaken;
+                        }),
+            Flag::value("--palette", "virtual|real|user:RRGGBB,RRGGBB,RRGGBB,RRGGBB",
+                        "CFX preview palette (default: virtual for rgb-cfx, real for\n"
+                        "grey-cfx)",
+                        [this](const std::string& v) { return setPalette(v); }),
+        },
+    };
+}
+
+std::optional<cmdline::UsageError> SettingsFlags::read(const std::vector<std::string>& args) {
+    const cmdline::FlagGroup table = flags();
+    cmdline::Syntax syntax;
+    syntax.positional = [](const std::string&) { return cmdline::kTaken; };
+    return cmdline::parseArguments(args, 0, {&table}, syntax).error;
+}
+
+cmdline::Taken SettingsFlags::setGrid(GridKind kind, const char* flag, const char* expected,
+                                      const std::string& value) {
+    const auto pair = parsePair(value);
+    if (!pair) return cmdline::mustBe(flag, expected, value);
+    if (gridKind_ != GridKind::None && gridKind_ != kind)
+        return cmdline::UsageError{"--tiles and --tile-size cannot be combined"};
+    gridKind_ = kind;
+    gridA_ = pair->first;
+    gridB_ = pair->second;
+    return cmdline::kTaken;
+}
+
+cmdline::Taken SettingsFlags::setPalette(const std::string& value) {
+    const auto bad = [&](const char* expected) {
+        return cmdline::mustBe("--palette", expected, value);
+    };
+    if (value == "virtual") {
+        palette_ = PaletteKind::Virtual;
+    } else if (value == "real") {
+        palette_ = PaletteKind::Real;
+    } else if (value.rfind("user:", 0) == 0) {
+        const std::vector<std::string> colours = cmdline::splitCommas(value.substr(5));
+        if (colours.size() != 4) return bad("user: and four RRGGBB colours");
+        for (size_t k = 0; k < 4; ++k) {
+            const auto c = parseRgb(colours[k]);
+            if (!c) return bad("user: and four RRGGBB colours");
+            userPalette_[k] = *c;
         }
-    } else { // the six filters
-        for (Filter& f : filters_) {
-            if (flag != f.flag) continue;
-            f.value = parseInteger(value);
-            if (!f.value) return bad("a whole number");
-        }
+        palette_ = PaletteKind::User;
+    } else {
+        return bad("virtual, real or user:RRGGBB,RRGGBB,RRGGBB,RRGGBB");
     }
-    return Take::Taken;
+    return cmdline::kTaken;
 }
 
 Result<RenderGrid> SettingsFlags::apply(ConverterState& state, int width, int height) const {

@@ -1,7 +1,8 @@
-// The SETTINGS flags that `render` and `convert` share: parsed from an argument list, then
-// applied to a ConverterState as the main window's controls would set it, for one picture size.
+// The SETTINGS flags that `render` and `convert` share: read by their table, then applied to a
+// ConverterState as the main window's controls would set it, for one picture size.
 #pragma once
 
+#include "base/command_line.h"
 #include "base/result.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/core/state.h"
@@ -14,9 +15,6 @@
 
 namespace poku::cli {
 
-// The SETTINGS lines of the usage text.
-extern const char* const kSettingsUsage;
-
 // What calcsize and rendering need besides the state: the tile grid and the three controls.
 struct RenderGrid {
     int tilecols = 1;
@@ -26,15 +24,16 @@ struct RenderGrid {
 
 class SettingsFlags {
   public:
-    enum class Take {
-        NotMine, // args[i] is no SETTINGS flag
-        Taken,   // consumed; i is left on the last argument consumed
-        Usage,   // a SETTINGS flag with a missing or malformed value: usageError() says which
-    };
+    SettingsFlags() = default;
+    SettingsFlags(const SettingsFlags&) = delete; // the table's setters point here
+    SettingsFlags& operator=(const SettingsFlags&) = delete;
 
-    // Consume the flag at args[i] and its value ("--flag VALUE" or "--flag=VALUE").
-    Take take(const std::vector<std::string>& args, size_t& i);
-    const std::string& usageError() const { return usageError_; }
+    // The SETTINGS table, whose setters check each value's syntax (usage errors) and keep it.
+    cmdline::FlagGroup flags();
+
+    // Reads the SETTINGS flags of `args` as render would, passing over its other arguments; for
+    // tests and fuzzing.
+    std::optional<cmdline::UsageError> read(const std::vector<std::string>& args);
 
     // Apply every flag taken, in the order the window's controls would, to `state` for a picture
     // of width x height, and run calcsize. A refusal (value outside a scroll bar's range, a grid
@@ -46,10 +45,10 @@ class SettingsFlags {
     enum class GridKind { None, Counts, Sizes };
     enum class PaletteKind { Default, Virtual, Real, User };
 
-    Take valueFlag(const std::string& flag, const std::string& value);
-    Take usage(std::string message);
+    cmdline::Taken setGrid(GridKind kind, const char* flag, const char* expected,
+                           const std::string& value);
+    cmdline::Taken setPalette(const std::string& value);
 
-    std::string usageError_;
     std::optional<int> colorIndex_;
     std::optional<int> ditherIndex_;
     GridKind gridKind_ = GridKind::None;

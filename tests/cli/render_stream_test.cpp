@@ -99,8 +99,8 @@ struct Expected {
 // preview that starts white, as the command did before it streamed.
 Expected inMemory(const std::string& input, const std::vector<std::string>& flags, bool mlc) {
     SettingsFlags settings;
-    for (size_t i = 0; i < flags.size(); ++i)
-        EXPECT_EQ(settings.take(flags, i), SettingsFlags::Take::Taken) << flags[i];
+    const auto error = settings.read(flags);
+    EXPECT_FALSE(error) << error->text;
     std::ostringstream err;
     InputPicture in;
     EXPECT_TRUE(loadInputPicture(input, settings, err, in)) << err.str();

@@ -52,10 +52,8 @@ struct Applied {
 };
 Applied applyFlags(const std::vector<std::string>& flags, int width = 100, int height = 40) {
     SettingsFlags settings;
-    for (size_t i = 0; i < flags.size(); ++i) {
-        const SettingsFlags::Take taken = settings.take(flags, i);
-        EXPECT_EQ(taken, SettingsFlags::Take::Taken) << flags[i] << ": " << settings.usageError();
-    }
+    const auto error = settings.read(flags);
+    EXPECT_FALSE(error) << error->text;
     Applied a;
     a.grid = settings.apply(a.state, width, height);
     return a;
