@@ -2,17 +2,10 @@
 // own walk of GIF blocks). A sheet that comes back must be consistent with its frame count.
 #include "pokuimg/io/frame_sheet.h"
 
-#include <QGuiApplication>
-
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static int argc = 1;
-    static char name[] = "fuzz_frames";
-    static char* argv[] = {name, nullptr};
-    static auto app = std::make_unique<QGuiApplication>(argc, argv);
     const auto sheet = poku::io::decodeFrameSheet(data, size);
     if (sheet) {
         const auto& s = *sheet;
