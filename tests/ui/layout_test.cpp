@@ -139,16 +139,18 @@ void LayoutTest::sideWindowsOpenCentredOnTheirParent() {
     Fixture fixture;
     const std::unique_ptr<QWidget> w = kWindows[window].make(fixture);
     w->setParent(&parent, w->windowFlags());
+    auto centred = [&] {
+        const QRect screen = parent.screen()->availableGeometry();
+        if (!screen.contains(QRect(parent.geometry().center() - w->rect().center(), w->size())))
+            return true; // pushed inside the screen instead
+        const QPoint off = w->frameGeometry().center() - parent.frameGeometry().center();
+        return std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
+    };
 
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     const QPoint first = w->pos();
-    const QRect screen = w->screen()->availableGeometry();
-    if (screen.contains(QRect(parent.geometry().center() - w->rect().center(), w->size()))) {
-        const QPoint off = w->geometry().center() - parent.geometry().center();
-        QVERIFY2(std::abs(off.x()) <= 50 && std::abs(off.y()) <= 50,
-                 qPrintable(QString("%1 px off the centre").arg(off.manhattanLength())));
-    }
+    QVERIFY(centred());
     // Moved away, by the user or by the window manager: the next showing is centred again.
     for (const QPoint shift : {QPoint(0, 20), QPoint(-40, 35)}) {
         w->hide();
@@ -156,6 +158,12 @@ void LayoutTest::sideWindowsOpenCentredOnTheirParent() {
         w->show();
         QCOMPARE(w->pos(), first);
     }
+    // It follows the parent.
+    w->hide();
+    parent.move(parent.pos() + QPoint(30, 40));
+    w->show();
+    QVERIFY(centred());
+    QVERIFY(w->pos() != first || w->width() > parent.screen()->availableGeometry().width());
 }
 
 QTEST_MAIN(LayoutTest)
