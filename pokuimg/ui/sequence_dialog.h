@@ -46,7 +46,6 @@ class SequenceDialog : public SideDialog {
 
     // The editor's lines (a final line break starts no line of its own) and the Mode choice.
     std::vector<std::string> editorLines() const;
-    void setEditorLines(const std::vector<std::string>& lines);
     int modeIndex() const;
 
     // Shows `sequence`: its values in the editor, its mode, and the lists and emulation test of
@@ -67,6 +66,7 @@ class SequenceDialog : public SideDialog {
     void saveSequence();  // "Save sequence"
     void loadSequence();  // "Load sequence"
     void adoptSequence(); // "OK"
+    void setEditorLines(const std::vector<std::string>& lines);
     void setModeIndex(int index);
     static void showList(QListWidget* list, const std::optional<std::vector<std::string>>& lines);
 
