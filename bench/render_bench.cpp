@@ -56,19 +56,23 @@ void run(benchmark::State& state, const Case& c) {
     poku::EmulationModes modes;
     poku::GammaTable gamma;
     poku::ConversionSettings s;
-    poku::ComboBox1Change(s, modes, c.colorIndex);
-    poku::ComboBox2Change(s, c.ditherIndex);
-    s.background = c.background ? 1 : 0;
-    s.buildimage = c.build ? 1 : 0;
+    poku::applyColorModeItem(s, *poku::colorModeItemAt(c.colorIndex));
+    s.dithering = static_cast<poku::Dithering>(c.ditherIndex);
+    s.background = c.background;
+    s.sprites = static_cast<poku::SpriteCount>(c.spriteIndex);
+    s.stabilize = c.stabilize;
     const int cols = c.tileSize ? kSize / c.tileSize : 1;
-    const int rows = cols;
-    poku::calcsize(s, modes, kSize, kSize, cols, rows,
-                   poku::GeometryControls{c.spriteIndex, 0, c.stabilize});
+    const poku::TileCounts grid{cols, cols};
+    const poku::Geometry geometry = poku::computeGeometry(s, modes, kSize, kSize, grid);
     for (auto _ : state) {
-        const poku::Status st = poku::render(s, modes, gamma, source, preview, cols, rows);
+        // A fresh buffer every time, as each export build has.
+        std::vector<uint8_t> image;
+        const poku::ImageOutput build{geometry, false, image};
+        const poku::Status st =
+            poku::render(s, modes, gamma, source, grid, preview, c.build ? &build : nullptr);
         if (!st) state.SkipWithError(st.message.c_str());
         benchmark::DoNotOptimize(preview.pixels.data());
-        benchmark::DoNotOptimize(s.imagebuff.data());
+        benchmark::DoNotOptimize(image.data());
     }
     state.SetItemsProcessed(state.iterations() * int64_t{kSize} * kSize);
     state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(kSize) * kSize / 1e6,

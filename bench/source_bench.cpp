@@ -31,11 +31,11 @@ void writeSource(benchmark::State& state, int language) {
     for (auto _ : state) {
         state.PauseTiming(); // copying the block in is not the writer's work
         poku::ExportJob job;
-        job.datablock = block;
-        job.datasize = static_cast<int32_t>(block.size());
+        job.dataBlock = block;
+        job.dataSize = static_cast<int32_t>(block.size());
         DefaultAnswers prompts;
         state.ResumeTiming();
-        const poku::Status written = poku::writesource(job, language, prompts);
+        const poku::Status written = poku::writeSource(job, static_cast<poku::SourceLanguage>(language), prompts);
         if (!written) state.SkipWithError(written.message.c_str());
         text = job.file.content.size();
         benchmark::DoNotOptimize(job.file.content.data());

@@ -23,7 +23,7 @@ inline void checkRecords(const readback::StoredFile& file) {
         for (int item = kItemRgbCfx; item <= kItemUser; ++item) {
             if (!modeFits(r, item, modes)) continue;
             ConversionSettings s;
-            ComboBox1Change(s, modes, item);
+            applyColorModeItem(s, *colorModeItemAt(item));
             const Result<Picture> p =
                 decodeRecord(r, *image, s, modes, {r.tiles, 1, r.sprites - 1});
             if (!p) continue; // a tile wider than its lines, or a picture too large

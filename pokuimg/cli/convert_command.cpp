@@ -20,13 +20,9 @@ namespace {
 
 constexpr uint64_t kMaxProgramBytes = 16u << 20;
 
-constexpr std::array<std::pair<const char*, const char*>, 6> kFormats = {
-    {{"img", "OKU Image"},
-     {"pas", "Pascal Source"},
-     {"c", "C Source"},
-     {"asm", "ASM Source"},
-     {"cat-mlc", "CAT/MLC"},
-     {"cat-picture", "CAT/Picture"}}};
+// The --format keys, in the order of the output formats.
+constexpr std::array<const char*, 6> kFormatKeys = {"img", "pas",     "c",
+                                                    "asm", "cat-mlc", "cat-picture"};
 
 // The export's questions answered from the flags; warnings and messages go to stderr.
 class FlagPrompts : public ExportPrompts {
@@ -94,20 +90,20 @@ cmdline::FlagGroup ConvertCommand::exportFlags() {
             Flag::value("--format", "img|pas|c|asm|cat-mlc|cat-picture",
                         "or the output list's item text (default img)",
                         [this](const std::string& v) -> cmdline::Taken {
-                            std::string item;
-                            for (const auto& [key, text] : kFormats)
-                                if (v == key || v == text) item = text;
-                            if (item.empty())
+                            std::optional<OutputFormat> format = outputFormatFromText(v);
+                            for (size_t k = 0; k < kFormatKeys.size(); ++k)
+                                if (v == kFormatKeys[k]) format = static_cast<OutputFormat>(k);
+                            if (!format)
                                 return cmdline::mustBe(
                                     "--format", "img, pas, c, asm, cat-mlc or cat-picture", v);
-                            controls_.outputFormat = item;
+                            controls_.outputFormat = format;
                             return kTaken;
                         })
                 .gap(3),
-            Flag::toggle("--no-header", "", [this] { controls_.writeheader = false; })
+            Flag::toggle("--no-header", "", [this] { controls_.writeHeader = false; })
                 .sharesRow("  "),
             Flag::toggle("--append", "(default: create or replace OUTPUT)",
-                         [this] { controls_.appendfile = true; })
+                         [this] { controls_.appendFile = true; })
                 .sharesRow("  "),
             Flag::toggle("--rle", "", [this] { controls_.rle = true; }),
             Flag::value("--font", "CODE:TILE,...",
@@ -164,7 +160,7 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
         err << "pokuimg-cli: " << message << '\n' << usageText();
         return kUsage;
     };
-    controls_.appendfile = false;
+    controls_.appendFile = false;
     cmdline::Syntax syntax;
     syntax.unknownJoined = cmdline::Syntax::UnknownJoined::TakesNoValue;
     syntax.positional = [this](const std::string& arg) -> cmdline::Taken {
@@ -184,7 +180,6 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
     ConverterState& state = in.state;
     const Picture* source = &in.source;
     const RenderGrid* grid = &in.grid;
-    controls_.geometry = grid->controls;
     const int64_t tiles = static_cast<int64_t>(grid->tilecols) * grid->tilerows;
 
     // The char assignment window's "OK": the table cut down to the font link data.
@@ -202,7 +197,7 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
             return kRefused;
         }
         state.font = std::move(*link);
-        controls_.linkfont = true;
+        controls_.linkFont = true;
     }
     // The animation window's "OK": the program compiled against the grid, cut to the link data.
     if (!animPath_.empty()) {
@@ -220,14 +215,14 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
             return kRefused;
         }
         state.anim = animlinkdata(compiled.program);
-        controls_.linkanim = true;
+        controls_.linkAnim = true;
     }
 
     FlagPrompts prompts(err, *output_, strict_);
     prompts.name = name_;
     prompts.itemName = itemName_;
     prompts.tileNames = tileNames_;
-    switch (Button5Click(state, *source, grid->tilecols, grid->tilerows, controls_, prompts)) {
+    switch (exportImage(state, *source, grid->counts(), controls_, prompts).outcome) {
     case ExportOutcome::Written:
         return kDone;
     case ExportOutcome::WarningsAborted:

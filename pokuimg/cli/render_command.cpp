@@ -243,15 +243,14 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
         err << grid.message << '\n';
         return kRefused;
     }
-    state.settings.buildimage = 1;
-    state.settings.mlcorder = mlcOrder ? 1 : 0;
+    Bytes image;
+    const ImageOutput build{state.geometry, mlcOrder, image};
     // A PNG preview takes the render's palette; should a pixel ever fall outside it, the preview
     // is made again as RGB.
     BandRender render;
     for (bool palette = png;; palette = false) {
-        const Status prepared =
-            render.prepare(state.settings, state.modes, state.gamma, file.width(), file.height(),
-                           grid->tilecols, grid->tilerows);
+        const Status prepared = render.prepare(state.settings, state.modes, state.gamma,
+                                               file.width(), file.height(), grid->counts(), &build);
         if (!prepared) {
             err << prepared.message << '\n';
             return kRefused;
@@ -269,9 +268,8 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
             return kRefused;
         }
     }
-    render.finish(state.settings);
     if (!imagePath.empty()) {
-        const Status saved = saveFileAtomic(imagePath, state.settings.imagebuff);
+        const Status saved = saveFileAtomic(imagePath, image);
         if (!saved) {
             err << saved.message << '\n';
             return kRefused;
@@ -332,14 +330,14 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     ConverterState& state = in.state;
     Picture* source = &in.source;
     const RenderGrid* grid = &in.grid;
-    state.settings.buildimage = 1;
-    state.settings.mlcorder = mlcOrder_ ? 1 : 0;
+    Bytes image;
+    const ImageOutput build{state.geometry, mlcOrder_, image};
 
     // SETTINGS only accept a tile grid that divides the picture, so every pixel gets a colour of
     // its own and the source, not needed afterwards, is rendered in place.
     Picture& preview = *source;
-    const Status rendered = render(state.settings, state.modes, state.gamma, *source, preview,
-                                   grid->tilecols, grid->tilerows, renderThreads());
+    const Status rendered = render(state.settings, state.modes, state.gamma, *source,
+                                   grid->counts(), preview, &build, renderThreads());
     if (!rendered) {
         err << rendered.message << '\n';
         return kRefused;
@@ -352,7 +350,7 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
         }
     }
     if (!imagePath_.empty()) {
-        const Status saved = saveFileAtomic(imagePath_, state.settings.imagebuff);
+        const Status saved = saveFileAtomic(imagePath_, image);
         if (!saved) {
             err << saved.message << '\n';
             return kRefused;

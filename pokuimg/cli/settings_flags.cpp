@@ -28,19 +28,6 @@ constexpr GammaPreset kGammaPresetValues[9] = {
     GammaPreset::HalfCos, GammaPreset::HalfSin, GammaPreset::Cos,
     GammaPreset::Sin,     GammaPreset::Trigger, GammaPreset::Flat};
 
-// Range of each filter, in the order of SettingsFlags::filters_.
-struct FilterRange {
-    int32_t ConversionSettings::*field;
-    int64_t min, max;
-};
-constexpr FilterRange kFilterRanges[6] = {
-    {&ConversionSettings::brightness, -255, 255},  {&ConversionSettings::contrast, -255, 255},
-    {&ConversionSettings::contrastmid, 0, 512},    {&ConversionSettings::redoffset, -255, 255},
-    {&ConversionSettings::greenoffset, -255, 255}, {&ConversionSettings::blueoffset, -255, 255}};
-
-constexpr std::array<uint32_t, 4> kVirtualPalette = {0x0000FF, 0x007F00, 0xFF0000, 0xFFFFFF};
-constexpr std::array<uint32_t, 4> kRealPalette = {0x000060, 0x009100, 0xFF6E00, 0xFAEB91};
-
 std::optional<uint32_t> parseRgb(const std::string& text) {
     if (text.size() != 6) return std::nullopt;
     uint32_t v = 0;
@@ -88,8 +75,8 @@ cmdline::FlagGroup SettingsFlags::flags() {
                         "colour mode (default \"7 Colors 3/3\"): the list's item text or\n"
                         "rgb rgb-cfx grey-cfx bw grey 4 5 7 8 9 11 13 user",
                         [this](const std::string& v) -> cmdline::Taken {
-                            int index = itemindex(colorModeItems(), v);
-                            if (index < 0) index = indexOf(kColorKeys, v);
+                            const auto item = findItem(colorModeItems(), v);
+                            int index = item ? static_cast<int>(*item) : indexOf(kColorKeys, v);
                             if (index < 0)
                                 return mustBe("--colors",
                                               "a colour-mode item or one of rgb rgb-cfx "
@@ -103,7 +90,8 @@ cmdline::FlagGroup SettingsFlags::flags() {
                 [this](const std::string& v) -> cmdline::Taken {
                     static constexpr std::array<const char*, 5> steps = {"0", "1", "3", "7", "15"};
                     int index = indexOf(steps, v);
-                    if (index < 0) index = itemindex(ditheringItems(), v);
+                    if (const auto item = findItem(ditheringItems(), v); index < 0 && item)
+                        index = static_cast<int>(*item);
                     if (index < 0)
                         return mustBe("--dither", "0, 1, 3, 7, 15 or a dithering item", v);
                     ditherIndex_ = index;
@@ -281,33 +269,32 @@ Result<RenderGrid> SettingsFlags::apply(ConverterState& state, int width, int he
     }
 
     if (colorIndex_) {
-        switch (ComboBox1Change(s, next.modes, *colorIndex_)) {
-        case ColorModeEffect::PaletteVirtual:
-            s.cfxpal = kVirtualPalette;
+        switch (applyColorModeItem(s, *colorModeItemAt(*colorIndex_))) {
+        case PaletteRequest::Virtual:
+            s.cfxPalette = kVirtualCfxPalette;
             break;
-        case ColorModeEffect::PaletteReal:
-            s.cfxpal = kRealPalette;
+        case PaletteRequest::Real:
+            s.cfxPalette = kRealCfxPalette;
             break;
-        case ColorModeEffect::Nothing:
-        case ColorModeEffect::Recompute:
+        case PaletteRequest::None:
             break;
         }
     }
-    if (palette_ == PaletteKind::Virtual) s.cfxpal = kVirtualPalette;
-    if (palette_ == PaletteKind::Real) s.cfxpal = kRealPalette;
-    if (palette_ == PaletteKind::User) s.cfxpal = userPalette_;
-    if (ditherIndex_) ComboBox2Change(s, *ditherIndex_);
-    if (background_) s.background = *background_ ? 1 : 0;
-    if (bkcolorRgb_) s.bkcolor = swapRedBlue(*bkcolorRgb_);
+    if (palette_ == PaletteKind::Virtual) s.cfxPalette = kVirtualCfxPalette;
+    if (palette_ == PaletteKind::Real) s.cfxPalette = kRealCfxPalette;
+    if (palette_ == PaletteKind::User) s.cfxPalette = userPalette_;
+    if (ditherIndex_) s.dithering = static_cast<Dithering>(*ditherIndex_);
+    if (background_) s.background = *background_;
+    if (bkcolorRgb_) s.bkColor = swapRedBlue(*bkcolorRgb_);
 
     for (size_t k = 0; k < filters_.size(); ++k) {
         if (!filters_[k].value) continue;
         const FilterRange& r = kFilterRanges[k];
         const int64_t v = *filters_[k].value;
-        if (v < r.min || v > r.max)
+        if (v < r.minimum || v > r.maximum)
             return refused("pokuimg-cli: " + std::string(filters_[k].flag) + " must be from " +
-                           std::to_string(r.min) + " to " + std::to_string(r.max));
-        s.*r.field = static_cast<int32_t>(v);
+                           std::to_string(r.minimum) + " to " + std::to_string(r.maximum));
+        s.filters.*r.field = static_cast<int32_t>(v);
     }
 
     if (gammaPreset_) applypreset(next.gamma, kGammaPresetValues[*gammaPreset_]);
@@ -316,8 +303,8 @@ Result<RenderGrid> SettingsFlags::apply(ConverterState& state, int width, int he
         if (!loaded) return refused(loaded.message);
     }
     if (gammaCalcDir_ && (next.gamma.curvedir == 0) != *gammaCalcDir_) swapdirection(next.gamma);
-    if (gammaGenerate_) s.gammagen = 1;
-    if (gammaView_) s.gammaview = 1;
+    if (gammaGenerate_) s.gammaGenerate = true;
+    if (gammaView_) s.gammaView = true;
 
     RenderGrid grid;
     if (gridKind_ == GridKind::Counts) {
@@ -335,10 +322,10 @@ Result<RenderGrid> SettingsFlags::apply(ConverterState& state, int width, int he
         grid.tilecols = width / gridA_;
         grid.tilerows = height / gridB_;
     }
-    if (spriteIndex_) grid.controls.spriteIndex = *spriteIndex_;
-    if (layoutIndex_) grid.controls.layoutIndex = *layoutIndex_;
-    grid.controls.stabilize = stabilize_;
-    calcsize(s, next.modes, width, height, grid.tilecols, grid.tilerows, grid.controls);
+    if (spriteIndex_) s.sprites = static_cast<SpriteCount>(*spriteIndex_);
+    if (layoutIndex_) s.layout = static_cast<BufferLayout>(*layoutIndex_);
+    s.stabilize = stabilize_;
+    next.geometry = computeGeometry(s, next.modes, width, height, grid.counts());
 
     state = std::move(next);
     return Result<RenderGrid>::of(grid);

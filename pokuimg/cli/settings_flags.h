@@ -15,11 +15,11 @@
 
 namespace poku::cli {
 
-// What calcsize and rendering need besides the state: the tile grid and the three controls.
+// What rendering needs besides the state: the tile grid.
 struct RenderGrid {
     int tilecols = 1;
     int tilerows = 1;
-    GeometryControls controls;
+    TileCounts counts() const { return {tilecols, tilerows}; }
 };
 
 class SettingsFlags {
@@ -36,8 +36,8 @@ class SettingsFlags {
     std::optional<cmdline::UsageError> read(const std::vector<std::string>& args);
 
     // Apply every flag taken, in the order the window's controls would, to `state` for a picture
-    // of width x height, and run calcsize. A refusal (value outside a scroll bar's range, a grid
-    // that does not divide the picture, a gamma or sequence file or sequence the windows would
+    // of width x height, and compute the geometry. A refusal (value outside a scroll bar's range, a
+    // grid that does not divide the picture, a gamma or sequence file or sequence the windows would
     // refuse) leaves `state` unchanged and carries the message.
     Result<RenderGrid> apply(ConverterState& state, int width, int height) const;
 

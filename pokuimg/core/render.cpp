@@ -11,7 +11,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 #include <system_error>
@@ -29,8 +28,6 @@ const std::array<uint16_t, 16> kDitherPatterns = {0x0000, 0x8000, 0x8020, 0x80A0
                                                   0xAFAF, 0xEFAF, 0xEFBF, 0xEFFF};
 
 const std::array<uint8_t, 4> kCfxLayerMask = {2, 4, 1, 0};
-
-const std::array<uint32_t, 4> kVirtualCfxPalette = {0x0000FF, 0x007F00, 0xFF0000, 0xFFFFFF};
 
 namespace {
 
@@ -137,6 +134,7 @@ struct Plan {
     uint16_t bgMask = 0; // layer mask of a background pixel: the flag layer alone
 
     // DestinationImage
+    uint8_t* image = nullptr;
     bool build = false;
     bool mlc = false;
     bool rowsLayout = true;
@@ -161,7 +159,7 @@ uint32_t viewColor(const GammaTable& gamma, bool gammaview, uint32_t scan) {
 struct ChannelFilter {
     double k, mid, base;
     int brightness;
-    const GammaTable* gamma; // null without gammagen
+    const GammaTable* gamma; // null unless converting through the curve
 
     int operator()(int c) const {
         const long double t =
@@ -172,53 +170,50 @@ struct ChannelFilter {
     }
 };
 
+bool emulated(const ConversionSettings& s) {
+    return s.colorMode == ColorMode::Emulated;
+}
+
 Status checkSettings(const ConversionSettings& s, const EmulationModes& modes) {
-    if (s.ditherlevel < 0 || s.ditherlevel > 4 || s.dithermask != (1 << s.ditherlevel) - 1)
+    if (ditherLevel(s.dithering) < 0 || ditherLevel(s.dithering) > 4)
         return Status::failure(kInvalidSettings);
-    if (s.colormode < -1 || s.colormode > kMaxColors) return Status::failure(kInvalidSettings);
-    if (s.colormode >= 2) {
-        if (s.seqindex > kUserSequenceIndex) return Status::failure(kInvalidSettings);
-        const EmulationDescriptor& e = modes[s.seqindex];
-        if (e.colorcount != s.colormode || e.layercount < 1 || e.layercount > kMaxLayers)
+    if (s.colorMode > ColorMode::Emulated) return Status::failure(kInvalidSettings);
+    if (emulated(s)) {
+        if (s.scheme > kUserSequenceIndex) return Status::failure(kInvalidSettings);
+        const EmulationDescriptor& e = modes[s.scheme];
+        if (e.colorcount < 2 || e.colorcount > kMaxColors || e.layercount < 1 ||
+            e.layercount > kMaxLayers)
             return Status::failure(kInvalidSettings);
     }
     return Status::success();
 }
 
-bool saturated(int32_t v) {
-    return v == std::numeric_limits<int32_t>::max();
-}
-
-Status checkGeometry(const ConversionSettings& s, const EmulationModes& modes, int tw, int th,
-                     int cols, int rows) {
-    for (int32_t v : {s.linesize, s.layersize, s.layers, s.tilesize, s.tiles, s.spritsize,
-                      s.imagesize, s.sprites, s.width, s.height})
-        if (saturated(v)) return Status::failure(kImageTooLarge);
-    if (s.sprites != 1 && s.sprites != 2 && s.sprites != 4 && s.sprites != 8)
+// The geometry must be one computeGeometry accepted for this grid and these settings.
+Status checkGeometry(const Geometry& g, const ConversionSettings& s, const EmulationModes& modes,
+                     int tw, int th, TileCounts grid) {
+    if (!g.buildable()) return g.status;
+    if (g.sprites != 1 && g.sprites != 2 && g.sprites != 4 && g.sprites != 8)
         return Status::failure(kInvalidGeometry);
-    const int64_t step = 8 / s.sprites;
-    const int expectedLayers =
-        s.colormode < 2 ? 4 : modes[s.seqindex].layercount + (s.background ? 1 : 0);
-    if (s.height != th || s.layers != expectedLayers || s.linesize < 1 ||
-        int64_t{s.linesize} * 8 < int64_t{tw} + 8 - step ||
-        int64_t{s.layersize} != int64_t{s.linesize} * th ||
-        int64_t{s.tilesize} != int64_t{s.layers} * s.layersize ||
-        int64_t{s.tiles} != int64_t{cols} * rows ||
-        int64_t{s.spritsize} != int64_t{s.tiles} * s.tilesize ||
-        int64_t{s.imagesize} != int64_t{s.spritsize} * s.sprites)
+    const int64_t step = 8 / g.sprites;
+    if (g.height != th || g.layers != layerCount(s, modes) || g.lineSize < 1 ||
+        g.lineSize * 8 < int64_t{tw} + 8 - step || g.layerSize != g.lineSize * th ||
+        g.tileSize != int64_t{g.layers} * g.layerSize ||
+        g.tiles != int64_t{grid.cols} * grid.rows || g.spriteSize != g.tiles * g.tileSize ||
+        g.imageSize != g.spriteSize * g.sprites)
         return Status::failure(kInvalidGeometry);
     return Status::success();
 }
 
 void planFilters(Plan& p, const ConversionSettings& s, const GammaTable& gamma, bool gammaview,
                  std::array<int, 256>& fr, std::array<int, 256>& fg, std::array<int, 256>& fb) {
+    const Filters& f = s.filters;
     const double k = static_cast<double>(
-        std::exp(static_cast<long double>(s.contrast) * std::log(255.0L) / 255.0L));
-    const double mid = s.contrastmid / 2.0;
-    const GammaTable* gen = s.gammagen ? &gamma : nullptr;
-    const ChannelFilter red{k, mid, mid - s.redoffset, s.brightness, gen};
-    const ChannelFilter green{k, mid, mid - s.greenoffset, s.brightness, gen};
-    const ChannelFilter blue{k, mid, mid - s.blueoffset, s.brightness, gen};
+        std::exp(static_cast<long double>(f.contrast) * std::log(255.0L) / 255.0L));
+    const double mid = f.contrastMid / 2.0;
+    const GammaTable* gen = s.gammaGenerate ? &gamma : nullptr;
+    const ChannelFilter red{k, mid, mid - f.red, f.brightness, gen};
+    const ChannelFilter green{k, mid, mid - f.green, f.brightness, gen};
+    const ChannelFilter blue{k, mid, mid - f.blue, f.brightness, gen};
     for (int c = 0; c < 256; ++c) {
         fr[c] = red(c);
         fg[c] = green(c);
@@ -235,20 +230,22 @@ void planFilters(Plan& p, const ConversionSettings& s, const GammaTable& gamma, 
 // mode (the same for every dithering level: the level is the index shifted by the level count),
 // the palette colour in a CFX mode.
 std::array<uint32_t, kMaxColors> previewColorsOf(const ConversionSettings& s,
+                                                 const EmulationModes& modes,
                                                  const GammaTable& gamma, bool gammaview) {
     std::array<uint32_t, kMaxColors> colours{};
-    if (s.colormode >= 2) {
-        const int dl = s.ditherlevel;
-        const int m = renderLevels(s.colormode, s.dithermask);
+    if (emulated(s)) {
+        const int dl = ditherLevel(s.dithering);
+        const int colors = modes[s.scheme].colorcount;
+        const int m = renderLevels(colors, ditherMask(s.dithering));
         const double g = static_cast<double>(255.0L / (m - 1));
-        for (int a = 0; a < s.colormode && a < kMaxColors; ++a) {
+        for (int a = 0; a < colors && a < kMaxColors; ++a) {
             const int grey = clampByte(
                 roundHalfEven(static_cast<long double>(a << dl) * static_cast<long double>(g)));
             colours[a] = viewColor(gamma, gammaview, static_cast<uint32_t>(grey * 0x010101));
         }
     } else {
         for (int a = 0; a < 4; ++a)
-            colours[a] = viewColor(gamma, gammaview, s.cfxpal[a] & 0xFFFFFF);
+            colours[a] = viewColor(gamma, gammaview, s.cfxPalette[a] & 0xFFFFFF);
     }
     return colours;
 }
@@ -256,8 +253,10 @@ std::array<uint32_t, kMaxColors> previewColorsOf(const ConversionSettings& s,
 void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& modes,
                 const GammaTable& gamma, bool gammaview, const std::array<int, 256>& fr,
                 const std::array<int, 256>& fg, const std::array<int, 256>& fb) {
-    const int m = renderLevels(s.colormode, s.dithermask);
-    const int dl = s.ditherlevel;
+    const int dl = ditherLevel(s.dithering);
+    const int dithermask = ditherMask(s.dithering);
+    const int colours = emulated(s) ? modes[s.scheme].colorcount : 4;
+    const int m = renderLevels(emulated(s) ? colours : 0, dithermask);
     for (int c = 0; c < 256; ++c) {
         p.lumR[c] = static_cast<uint32_t>(64 * fr[c]);
         p.lumG[c] = static_cast<uint32_t>(159 * fg[c]);
@@ -266,7 +265,7 @@ void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& mode
     p.levels.resize(65026);
     for (int Y = 0; Y <= 65025; ++Y) {
         const int level = luminanceLevel(Y, m);
-        const int pattern = ((level & s.dithermask) << (4 - dl)) & 255;
+        const int pattern = ((level & dithermask) << (4 - dl)) & 255;
         p.levels[Y] = static_cast<uint16_t>((level >> dl) | pattern << 8);
     }
     for (int yy = 0; yy < 4; ++yy)
@@ -274,10 +273,9 @@ void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& mode
             for (int i = 0; i < 16; ++i)
                 p.stepUp[yy][xx][i] =
                     static_cast<uint8_t>((kDitherPatterns[i] >> (4 * yy + xx)) & 1);
-    const int colours = s.colormode >= 2 ? s.colormode : 4;
-    p.preview = previewColorsOf(s, gamma, gammaview);
-    if (s.colormode >= 2) {
-        const EmulationDescriptor& e = modes[s.seqindex];
+    p.preview = previewColorsOf(s, modes, gamma, gammaview);
+    if (emulated(s)) {
+        const EmulationDescriptor& e = modes[s.scheme];
         const auto keep = static_cast<uint16_t>((1u << p.colourLayers) - 1);
         for (int a = 0; a < colours; ++a) {
             const uint8_t primary = e.colormask[a];
@@ -291,10 +289,10 @@ void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& mode
     }
 }
 
-void planMix(Plan& p, const ConversionSettings& s, const GammaTable& gamma, bool gammaview,
-             const std::array<int, 256>& fr, const std::array<int, 256>& fg,
-             const std::array<int, 256>& fb) {
-    const int mixcount = cfxMixCount(s.ditherlevel);
+void planMix(Plan& p, const ConversionSettings& s, const EmulationModes& modes,
+             const GammaTable& gamma, bool gammaview, const std::array<int, 256>& fr,
+             const std::array<int, 256>& fg, const std::array<int, 256>& fb) {
+    const int mixcount = cfxMixCount(ditherLevel(s.dithering));
     const auto& table = cfxMixTable();
     p.mixR.assign(256 * kMixLanes, 0);
     p.mixG.assign(256 * kMixLanes, 0);
@@ -316,23 +314,24 @@ void planMix(Plan& p, const ConversionSettings& s, const GammaTable& gamma, bool
     }
     for (int r = 0; r < 34; ++r)
         p.mixIndex[r] = table[r].pattern;
-    p.preview = previewColorsOf(s, gamma, gammaview);
+    p.preview = previewColorsOf(s, modes, gamma, gammaview);
     for (int a = 0; a < 4; ++a)
         p.masks[0][a] = p.masks[1][a] = kCfxLayerMask[a];
 }
 
-void planImage(Plan& p, const ConversionSettings& s) {
+void planImage(Plan& p, const ImageOutput& image) {
+    const Geometry& g = image.geometry;
     p.build = true;
-    p.mlc = s.mlcorder != 0;
-    p.rowsLayout = s.rowlayout != 0;
-    p.sprites = s.sprites;
-    p.step = 8 / s.sprites;
-    p.linesize = s.linesize;
-    p.lineWords = (s.linesize + 7) / 8;
-    p.layers = s.layers;
-    p.layersize = static_cast<size_t>(s.layersize);
-    p.tilesize = static_cast<size_t>(s.tilesize);
-    p.spritsize = static_cast<size_t>(s.spritsize);
+    p.mlc = image.mlcOrder;
+    p.rowsLayout = g.rowLayout;
+    p.sprites = g.sprites;
+    p.step = 8 / g.sprites;
+    p.linesize = static_cast<int>(g.lineSize);
+    p.lineWords = (p.linesize + 7) / 8;
+    p.layers = g.layers;
+    p.layersize = static_cast<size_t>(g.layerSize);
+    p.tilesize = static_cast<size_t>(g.tileSize);
+    p.spritsize = static_cast<size_t>(g.spriteSize);
     std::vector<uint64_t> covered(static_cast<size_t>(p.lineWords), 0);
     for (int x = 0; x < p.tw; ++x) {
         const int c = p.mlc ? (x ^ 7) : p.tw - 1 - x;
@@ -611,7 +610,7 @@ BandFunction bandFunction(const Plan& p) {
 // Fewest pixel rows worth a thread of their own.
 constexpr int kMinRowsPerThread = 16;
 
-void renderAll(const Plan& p, const RowSpan& rows, uint8_t* image, int threads) {
+void renderAll(const Plan& p, const RowSpan& rows, int threads) {
     const BandFunction run = bandFunction(p);
     const int total = p.rows * p.th;
     const int bands =
@@ -622,7 +621,7 @@ void renderAll(const Plan& p, const RowSpan& rows, uint8_t* image, int threads) 
     for (int b = 0; b < bands; ++b)
         scratch.emplace_back(p, p.build);
     const auto band = [&](int b) {
-        run(p, rows, image, scratch[static_cast<size_t>(b)],
+        run(p, rows, p.image, scratch[static_cast<size_t>(b)],
             static_cast<int>(int64_t{total} * b / bands),
             static_cast<int>(int64_t{total} * (b + 1) / bands));
     };
@@ -643,50 +642,55 @@ void renderAll(const Plan& p, const RowSpan& rows, uint8_t* image, int threads) 
         worker.join();
 }
 
-// The checks and tables of one render for a width x height picture; with s.buildimage set,
-// `image` is allocated and its flag layers filled. A refusal leaves `p` and `image` unusable.
-Status preparePlan(Plan& p, std::vector<uint8_t>& image, const ConversionSettings& s,
-                   const EmulationModes& modes, const GammaTable& gamma, int width, int height,
-                   int rendercols, int renderrows) {
+// The checks and tables of one render for a width x height picture; with `image`, its buffer
+// is sized and its flag layers filled. A refusal leaves `p` unusable and the buffer as it was.
+Status preparePlan(Plan& p, const ConversionSettings& s, const EmulationModes& modes,
+                   const GammaTable& gamma, int width, int height, TileCounts grid,
+                   const ImageOutput* image) {
     if (width < 0 || height < 0) return Status::failure(kInvalidPictures);
-    if (rendercols < 1 || renderrows < 1) return Status::failure(kInvalidTileGrid);
-    p.cols = rendercols;
-    p.rows = renderrows;
-    p.tw = width / rendercols;
-    p.th = height / renderrows;
+    if (grid.cols < 1 || grid.rows < 1) return Status::failure(kInvalidTileGrid);
+    p.cols = grid.cols;
+    p.rows = grid.rows;
+    p.tw = width / grid.cols;
+    p.th = height / grid.rows;
     if (p.tw < 1 || p.th < 1) return Status::failure(kInvalidTileGrid);
     if (Status ok = checkSettings(s, modes); !ok) return ok;
-    if (s.buildimage) {
-        if (Status ok = checkGeometry(s, modes, p.tw, p.th, rendercols, renderrows); !ok) return ok;
+    if (image) {
+        if (Status ok = checkGeometry(image->geometry, s, modes, p.tw, p.th, grid); !ok) return ok;
     }
 
-    if (s.buildimage) {
+    if (image) {
+        const Geometry& g = image->geometry;
+        std::vector<uint8_t>& bytes = image->bytes;
         try {
-            image.reserve(static_cast<size_t>(s.imagesize));
-            adviseLargePages(image.data(), image.capacity());
-            image.assign(static_cast<size_t>(s.imagesize), 0);
+            bytes.reserve(static_cast<size_t>(g.imageSize));
+            adviseLargePages(bytes.data(), bytes.capacity());
+            bytes.assign(static_cast<size_t>(g.imageSize), 0);
         } catch (const std::bad_alloc&) {
             return Status::failure(kImageTooLarge);
         }
         // The last layer of every tile in every copy starts filled with ones.
-        const size_t count = static_cast<size_t>(s.tiles) * static_cast<size_t>(s.sprites);
+        const size_t count = static_cast<size_t>(g.tiles) * static_cast<size_t>(g.sprites);
         for (size_t j = 0; j < count; ++j)
-            std::memset(image.data() + (j + 1) * static_cast<size_t>(s.tilesize) -
-                            static_cast<size_t>(s.layersize),
-                        0xFF, static_cast<size_t>(s.layersize));
+            std::memset(bytes.data() + (j + 1) * static_cast<size_t>(g.tileSize) -
+                            static_cast<size_t>(g.layerSize),
+                        0xFF, static_cast<size_t>(g.layerSize));
+        p.image = bytes.data();
     }
 
-    const bool gammaview = s.gammaview != 0;
-    p.kind = s.colormode == 0 ? Kind::Rgb : s.colormode == -1 ? Kind::Mix : Kind::Level;
-    p.bgOn = s.background != 0;
-    p.bkScan = s.bkcolor <= 0xFFFFFF ? swapRedBlue(s.bkcolor) : 0xFFFFFFFF;
+    const bool gammaview = s.gammaView;
+    p.kind = s.colorMode == ColorMode::Rgb      ? Kind::Rgb
+             : s.colorMode == ColorMode::RgbCfx ? Kind::Mix
+                                                : Kind::Level;
+    p.bgOn = s.background;
+    p.bkScan = s.bkColor <= 0xFFFFFF ? swapRedBlue(s.bkColor) : 0xFFFFFFFF;
     p.bkPreview = viewColor(gamma, gammaview, p.bkScan & 0xFFFFFF);
-    if (s.buildimage) {
-        p.layers = s.layers;
-        p.flagLayer = s.colormode < 2 || s.background;
+    if (image) {
+        p.layers = image->geometry.layers;
+        p.flagLayer = !emulated(s) || s.background;
         p.colourLayers = p.flagLayer ? p.layers - 1 : p.layers;
         p.bgMask = static_cast<uint16_t>(1u << (p.layers - 1));
-        planImage(p, s);
+        planImage(p, *image);
     } else {
         p.colourLayers = kMaxLayers; // masks are not used
     }
@@ -694,7 +698,7 @@ Status preparePlan(Plan& p, std::vector<uint8_t>& image, const ConversionSetting
     std::array<int, 256> fr{}, fg{}, fb{};
     planFilters(p, s, gamma, gammaview, fr, fg, fb);
     if (p.kind == Kind::Level) planLevels(p, s, modes, gamma, gammaview, fr, fg, fb);
-    if (p.kind == Kind::Mix) planMix(p, s, gamma, gammaview, fr, fg, fb);
+    if (p.kind == Kind::Mix) planMix(p, s, modes, gamma, gammaview, fr, fg, fb);
     return Status::success();
 }
 
@@ -709,7 +713,7 @@ int cfxMixCount(int ditherlevel) {
     return ditherlevel <= 0 ? 4 : ditherlevel == 1 ? 10 : 34;
 }
 
-int colordistance(uint32_t a, uint32_t b) {
+int colorDistance(uint32_t a, uint32_t b) {
     const auto channel = [&](int shift) {
         return std::abs(static_cast<int>((a >> shift) & 0xFF) -
                         static_cast<int>((b >> shift) & 0xFF));
@@ -717,16 +721,14 @@ int colordistance(uint32_t a, uint32_t b) {
     return 58 * channel(0) + 122 * channel(8) + 75 * channel(16);
 }
 
-std::array<uint32_t, kMaxColors> previewColors(const ConversionSettings& s,
-                                               const GammaTable& gamma) {
-    if (s.ditherlevel < 0 || s.ditherlevel > 4 || s.dithermask != (1 << s.ditherlevel) - 1 ||
-        s.colormode < -1 || s.colormode == 0 || s.colormode > kMaxColors)
-        return {};
-    return previewColorsOf(s, gamma, s.gammaview != 0);
+std::array<uint32_t, kMaxColors>
+previewColors(const ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma) {
+    if (s.colorMode == ColorMode::Rgb || !checkSettings(s, modes)) return {};
+    return previewColorsOf(s, modes, gamma, s.gammaView);
 }
 
-int renderLevels(int colormode, int dithermask) {
-    return colormode >= 2 ? (colormode - 1) * (dithermask + 1) + 1 : 3 * dithermask + 4;
+int renderLevels(int colors, int dithermask) {
+    return colors >= 2 ? (colors - 1) * (dithermask + 1) + 1 : 3 * dithermask + 4;
 }
 
 int luminanceLevel(int Y, int m) {
@@ -738,8 +740,8 @@ int luminanceLevel(int Y, int m) {
     return std::clamp(level, 0, m - 1);
 }
 
-Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma,
-              const Picture& source, Picture& preview, int rendercols, int renderrows,
+Status render(const ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma,
+              const Picture& source, TileCounts grid, Picture& preview, const ImageOutput* image,
               int threads) {
     const auto consistent = [](const Picture& pic) {
         return pic.width >= 0 && pic.height >= 0 &&
@@ -750,20 +752,15 @@ Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTab
         source.height != preview.height)
         return Status::failure(kInvalidPictures);
     Plan p;
-    std::vector<uint8_t> image;
-    if (Status ok = preparePlan(p, image, s, modes, gamma, source.width, source.height, rendercols,
-                                renderrows);
-        !ok)
+    if (Status ok = preparePlan(p, s, modes, gamma, source.width, source.height, grid, image); !ok)
         return ok;
-    renderAll(p, {source.pixels.data(), preview.pixels.data(), source.width, 0}, image.data(),
+    renderAll(p, {source.pixels.data(), preview.pixels.data(), source.width, 0},
               std::max(threads, 1));
-    if (s.buildimage) s.imagebuff = std::move(image);
     return Status::success();
 }
 
 struct BandRender::Prepared {
     Plan plan;
-    std::vector<uint8_t> image;
 };
 
 BandRender::BandRender() = default;
@@ -772,13 +769,11 @@ BandRender::BandRender(BandRender&&) noexcept = default;
 BandRender& BandRender::operator=(BandRender&&) noexcept = default;
 
 Status BandRender::prepare(const ConversionSettings& s, const EmulationModes& modes,
-                           const GammaTable& gamma, int width, int height, int rendercols,
-                           int renderrows) {
+                           const GammaTable& gamma, int width, int height, TileCounts grid,
+                           const ImageOutput* image) {
     prepared_.reset();
     auto next = std::make_unique<Prepared>();
-    if (Status ok = preparePlan(next->plan, next->image, s, modes, gamma, width, height, rendercols,
-                                renderrows);
-        !ok)
+    if (Status ok = preparePlan(next->plan, s, modes, gamma, width, height, grid, image); !ok)
         return ok;
     prepared_ = std::move(next);
     return Status::success();
@@ -810,13 +805,7 @@ void BandRender::renderRows(const uint32_t* source, uint32_t* preview, ptrdiff_t
     if (from >= to) return;
     Scratch scratch(p, p.build);
     const RowSpan rows{source, preview, stride, first};
-    bandFunction(p)(p, rows, prepared_->image.data(), scratch, from, to);
-}
-
-void BandRender::finish(ConversionSettings& s) {
-    if (!prepared_) return;
-    if (prepared_->plan.build) s.imagebuff = std::move(prepared_->image);
-    prepared_.reset();
+    bandFunction(p)(p, rows, p.image, scratch, from, to);
 }
 
 } // namespace poku

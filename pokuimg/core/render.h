@@ -1,11 +1,12 @@
 // Destination rendering: the source picture through background test, filters, gamma, reduction
-// to colour indices and dithering, into the preview and (with `buildimage`) DestinationImage.
+// to colour indices and dithering, into the preview and, when asked, DestinationImage.
 #pragma once
 
 #include "base/picture.h"
 #include "base/result.h"
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/gamma.h"
+#include "pokuimg/core/geometry.h"
 #include "pokuimg/core/settings.h"
 
 #include <array>
@@ -21,8 +22,6 @@ namespace poku {
 extern const std::array<uint16_t, 16> kDitherPatterns;
 // Layer mask of each CFX colour index (bit i set = the pixel is set in layer i).
 extern const std::array<uint8_t, 4> kCfxLayerMask;
-// The virtual CFX palette (scan order) the mix table is made of.
-extern const std::array<uint32_t, 4> kVirtualCfxPalette;
 
 // One row of the CFX mix table: a scan-order colour and its 2 x 2 pattern of CFX indices.
 struct CfxMix {
@@ -37,18 +36,20 @@ const std::array<CfxMix, 34>& cfxMixTable();
 int cfxMixCount(int ditherlevel);
 
 // 58 x |dB| + 122 x |dG| + 75 x |dR| of two scan-order colours (0 to 65025).
-int colordistance(uint32_t a, uint32_t b);
+int colorDistance(uint32_t a, uint32_t b);
 
-// The number of luminance levels m of a colour mode and dither mask.
-int renderLevels(int colormode, int dithermask);
+// The number of luminance levels m for `colors` emulated colours (below 2: a CFX mode's four
+// indices) and a dither mask.
+int renderLevels(int colors, int dithermask);
 // The luminance level (0 to m - 1) of Y = 64 R + 159 G + 32 B, in extended floating point:
 // d = Y x (1/65025) rounded to a double, then (255 x d) / q truncated, with q = 256 / m a double.
 int luminanceLevel(int Y, int m);
 
 // The preview colour render gives each colour index of the settings' colour mode (the index's
-// grey in an emulation mode, its `cfxpal` colour in a CFX mode), through the view gamma when
-// `gammaview` is set; all 0 for "RGB" or settings render refuses.
+// grey in an emulation mode, its CFX palette colour in a CFX mode), through the view gamma when
+// the settings ask for it; all 0 for "RGB" or settings render refuses.
 std::array<uint32_t, kMaxColors> previewColors(const ConversionSettings& s,
+                                               const EmulationModes& modes,
                                                const GammaTable& gamma);
 
 // Refusal texts of render.
@@ -61,16 +62,23 @@ inline constexpr const char* kInvalidSettings = "Invalid conversion settings!";
 // Most threads one render uses.
 inline constexpr int kMaxRenderThreads = 64;
 
-// Render `source` into `preview` (same size) with the tile grid rendercols x renderrows; pixels
-// right of or below the last whole tile keep their preview colour. With s.buildimage set,
-// s.imagebuff is rebuilt (s.imagesize bytes, geometry from calcsize for the same picture and
-// grid). Inconsistent pictures, grids, settings or geometry are refused and change nothing.
+// DestinationImage built along with the preview: the geometry computed for the same picture,
+// grid and settings, the bit order, and the caller's buffer (resized to geometry.imageSize).
+struct ImageOutput {
+    const Geometry& geometry;
+    bool mlcOrder = false; // the MLC bit order of CAT/MLC
+    std::vector<uint8_t>& bytes;
+};
+
+// Render `source` into `preview` (same size) with the tile grid; pixels right of or below the
+// last whole tile keep their preview colour. With `image`, DestinationImage is built into its
+// buffer. Inconsistent pictures, grids, settings or geometry are refused and change nothing.
 // `source` and `preview` may be one picture: each pixel is read once, before its own preview
 // colour is stored. With `threads` above 1, bands of pixel rows are rendered side by side on up
 // to that many threads (at most kMaxRenderThreads); the result is the same as on one thread.
-Status render(ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma,
-              const Picture& source, Picture& preview, int rendercols, int renderrows,
-              int threads = 1);
+Status render(const ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma,
+              const Picture& source, TileCounts grid, Picture& preview,
+              const ImageOutput* image = nullptr, int threads = 1);
 
 // The same render for a caller that has the picture a band of pixel rows at a time: prepared once
 // for a picture size and tile grid (the checks, tables and DestinationImage of render), then run
@@ -83,10 +91,12 @@ class BandRender {
     BandRender(BandRender&&) noexcept;
     BandRender& operator=(BandRender&&) noexcept;
 
-    // What render checks for a width x height picture, with its refusals; with s.buildimage set,
-    // DestinationImage is allocated and started here. After a refusal nothing is prepared.
+    // What render checks for a width x height picture, with its refusals; with `image`, its
+    // buffer is sized and started here and must stay alive while bands are rendered. After a
+    // refusal nothing is prepared.
     Status prepare(const ConversionSettings& s, const EmulationModes& modes,
-                   const GammaTable& gamma, int width, int height, int rendercols, int renderrows);
+                   const GammaTable& gamma, int width, int height, TileCounts grid,
+                   const ImageOutput* image = nullptr);
 
     // Pixel rows and columns the tile grid covers (0 before prepare); the others are not rendered.
     int gridRows() const;
@@ -102,10 +112,6 @@ class BandRender {
     // pixels right of it are left as they are. Calls for disjoint rows may run side by side.
     void renderRows(const uint32_t* source, uint32_t* preview, ptrdiff_t stride, int first,
                     int last);
-
-    // After the last band: with s.buildimage set, DestinationImage goes to s.imagebuff (s must be
-    // the settings prepare saw). Nothing is prepared afterwards.
-    void finish(ConversionSettings& s);
 
   private:
     struct Prepared;

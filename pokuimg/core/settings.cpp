@@ -1,25 +1,77 @@
+// The lists' item texts and the choices they name; the CFX palettes of the palette window.
 #include "pokuimg/core/settings.h"
 
-#include <cstdint>
+#include "base/picture.h"
 
 namespace poku {
+namespace {
 
-int32_t saturatedProduct(int32_t a, int32_t b) {
-    const int64_t p = static_cast<int64_t>(a) * b;
-    return p > INT32_MAX ? INT32_MAX : static_cast<int32_t>(p);
+// The choice at a list position, or nothing when there is none.
+template <class E>
+std::optional<E> choiceAt(const std::vector<std::string>& items, std::optional<size_t> at) {
+    if (!at || *at >= items.size()) return std::nullopt;
+    return static_cast<E>(*at);
 }
 
-int itemindex(const std::vector<std::string>& items, const std::string& text) {
+constexpr int kColorModeFirstScheme = 3; // items 0 to 2: RGB, RGB CFX, Grey CFX
+
+} // namespace
+
+CfxPalette cfxPaletteOf(CfxPaletteChoice choice, const std::array<uint32_t, 4>& userColors) {
+    switch (choice) {
+    case CfxPaletteChoice::Real:
+        return kRealCfxPalette;
+    case CfxPaletteChoice::User: {
+        CfxPalette pal{};
+        for (size_t i = 0; i < pal.size(); ++i)
+            pal[i] = swapRedBlue(userColors[i]);
+        return pal;
+    }
+    case CfxPaletteChoice::Virtual:
+        break;
+    }
+    return kVirtualCfxPalette;
+}
+
+int colorCount(const ConversionSettings& s, const EmulationModes& modes) {
+    switch (s.colorMode) {
+    case ColorMode::Rgb:
+        return 0;
+    case ColorMode::RgbCfx:
+    case ColorMode::GreyCfx:
+        return 4;
+    case ColorMode::Emulated:
+        break;
+    }
+    return s.scheme <= kUserSequenceIndex ? modes[s.scheme].colorcount : 0;
+}
+
+int colorModeNumber(const ConversionSettings& s, const EmulationModes& modes) {
+    switch (s.colorMode) {
+    case ColorMode::RgbCfx:
+        return -1;
+    case ColorMode::GreyCfx:
+        return 1;
+    case ColorMode::Rgb:
+    case ColorMode::Emulated:
+        break;
+    }
+    return colorCount(s, modes);
+}
+
+std::optional<size_t> findItem(const std::vector<std::string>& items, const std::string& text) {
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == text) return static_cast<int>(i);
-    return -1;
+        if (items[i] == text) return i;
+    return std::nullopt;
 }
 
 const std::vector<std::string>& colorModeItems() {
-    static const std::vector<std::string> items = {
-        "RGB",           "RGB CFX",       "Grey CFX",     "BW 1/1",       "Grey 1/2",
-        "4 Colors 3/2 ", "5 Colors 2/3",  "7 Colors 3/3", "8 Colors 7/3", "9 Colors 4/4",
-        "11 Colors 5/4", "13 Colors 6/4", "User sequence"};
+    static const std::vector<std::string> items = [] {
+        std::vector<std::string> list = {"RGB", "RGB CFX", "Grey CFX"};
+        for (const char* label : kEmulationLabels)
+            list.emplace_back(label);
+        return list;
+    }();
     return items;
 }
 
@@ -46,81 +98,72 @@ const std::vector<std::string>& outputFormatItems() {
     return items;
 }
 
-QuickInfo quickinfo(const ConversionSettings& s) {
-    struct Row {
-        const char* caption;
-        int32_t value;
-        const char* suffix;
-        int32_t limit;
-    };
-    const Row rows[6] = {
-        {"Linesize", s.linesize, "B", 65535},  {"Layer size", s.layersize, "B", 65535},
-        {"Tile Size", s.tilesize, "B", 65535}, {"Tiles", s.tiles, "", 255},
-        {"Sprites", s.sprites, "", 65535},     {"Image size", s.imagesize, "B", 65535},
-    };
-    QuickInfo info;
-    for (int i = 0; i < 6; ++i) {
-        info[i].caption = rows[i].caption;
-        if (s.colormode == 0) {
-            info[i].text = "-";
-            info[i].red = false;
-        } else {
-            info[i].text = std::to_string(rows[i].value) + rows[i].suffix;
-            info[i].red = rows[i].value > rows[i].limit;
-        }
-    }
-    return info;
+std::optional<ColorModeItem> colorModeItemAt(int index) {
+    if (index < 0 || index >= static_cast<int>(colorModeItems().size())) return std::nullopt;
+    if (index >= kColorModeFirstScheme)
+        return ColorModeItem{ColorMode::Emulated,
+                             static_cast<uint8_t>(index - kColorModeFirstScheme)};
+    return ColorModeItem{static_cast<ColorMode>(index), 0};
 }
 
-QuickInfo calcsize(ConversionSettings& s, const EmulationModes& modes, int sourceWidth,
-                   int sourceHeight, int tilecols, int tilerows, const GeometryControls& controls) {
-    s.width = sourceWidth / tilecols;
-    s.height = sourceHeight / tilerows;
-    const int sprite =
-        controls.spriteIndex < 0 || controls.spriteIndex > 3 ? 0 : controls.spriteIndex;
-    static constexpr int kMargin[4] = {0, 4, 6, 7};
-    s.width += kMargin[sprite];
-    s.spritemode = static_cast<uint8_t>(sprite);
-    s.sprites = 1 << sprite;
-    s.linesize = s.width / 8 + (s.width % 8 != 0 ? 1 : 0);
-    s.layersize = saturatedProduct(s.linesize, s.height);
-    if (s.colormode < 2)
-        s.layers = 4;
-    else
-        s.layers = modes[s.seqindex].layercount + s.background;
-    s.tilesize = saturatedProduct(s.layers, s.layersize);
-    s.tiles = saturatedProduct(tilecols, tilerows);
-    s.spritsize = saturatedProduct(s.tiles, s.tilesize);
-    s.imagesize = saturatedProduct(s.spritsize, s.sprites);
-    s.rowlayout = controls.layoutIndex == 1 ? 0 : 1;
-    s.stabilize = controls.stabilize ? 1 : 0;
-    return quickinfo(s);
+std::optional<ColorModeItem> colorModeFromText(const std::string& text) {
+    const auto at = findItem(colorModeItems(), text);
+    return at ? colorModeItemAt(static_cast<int>(*at)) : std::nullopt;
 }
 
-ColorModeEffect ComboBox1Change(ConversionSettings& s, const EmulationModes& modes, int index) {
-    if (index < 0 || index > 12) return ColorModeEffect::Nothing;
-    if (index >= 3) {
-        s.seqindex = static_cast<uint8_t>(index - 3);
-        s.colormode = modes[s.seqindex].colorcount;
-        return ColorModeEffect::Recompute;
-    }
-    if (index == 0) {
-        s.colormode = 0;
-        return ColorModeEffect::Recompute;
-    }
-    if (index == 1) {
-        s.colormode = -1;
-        return ColorModeEffect::PaletteVirtual;
-    }
-    s.colormode = 1;
-    return ColorModeEffect::PaletteReal;
+std::optional<Dithering> ditheringFromText(const std::string& text) {
+    return choiceAt<Dithering>(ditheringItems(), findItem(ditheringItems(), text));
 }
 
-bool ComboBox2Change(ConversionSettings& s, int index) {
-    if (index < 0 || index > 4) return false;
-    s.ditherlevel = index;
-    s.dithermask = (1 << index) - 1;
-    return true;
+std::optional<SpriteCount> spritesFromText(const std::string& text) {
+    return choiceAt<SpriteCount>(spriteItems(), findItem(spriteItems(), text));
+}
+
+std::optional<BufferLayout> layoutFromText(const std::string& text) {
+    return choiceAt<BufferLayout>(layoutItems(), findItem(layoutItems(), text));
+}
+
+std::optional<OutputFormat> outputFormatFromText(const std::string& text) {
+    return choiceAt<OutputFormat>(outputFormatItems(), findItem(outputFormatItems(), text));
+}
+
+const std::string& itemText(ColorModeItem item) {
+    const size_t at = item.mode == ColorMode::Emulated
+                          ? static_cast<size_t>(kColorModeFirstScheme) + item.scheme
+                          : static_cast<size_t>(item.mode);
+    return colorModeItems().at(at);
+}
+
+const std::string& itemText(Dithering d) {
+    return ditheringItems().at(static_cast<size_t>(d));
+}
+
+const std::string& itemText(SpriteCount n) {
+    return spriteItems().at(static_cast<size_t>(n));
+}
+
+const std::string& itemText(BufferLayout l) {
+    return layoutItems().at(static_cast<size_t>(l));
+}
+
+const std::string& itemText(OutputFormat f) {
+    return outputFormatItems().at(static_cast<size_t>(f));
+}
+
+PaletteRequest applyColorModeItem(ConversionSettings& s, ColorModeItem item) {
+    s.colorMode = item.mode;
+    switch (item.mode) {
+    case ColorMode::Emulated:
+        s.scheme = item.scheme;
+        return PaletteRequest::None;
+    case ColorMode::RgbCfx:
+        return PaletteRequest::Virtual;
+    case ColorMode::GreyCfx:
+        return PaletteRequest::Real;
+    case ColorMode::Rgb:
+        break;
+    }
+    return PaletteRequest::None;
 }
 
 } // namespace poku

@@ -1,107 +1,157 @@
-// The converter's one set of conversion settings, the geometry derived from them (`calcsize`),
-// and the window-free logic of the colour-mode and dithering lists.
+// The user's conversion choices as types, the texts of the main window's lists that name them,
+// the CFX palettes and the filter ranges. Every constant here exists once in the code base.
 #pragma once
 
 #include "pokuimg/core/emulation.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace poku {
 
-// `ConversionSettings`: every field starts at the value the converter starts with.
-struct ConversionSettings {
-    // Mode and colour
-    int32_t colormode = 7; // 0 RGB, -1 RGB CFX, 1 Grey CFX, N >= 2 emulated colours
-    uint8_t seqindex = 4;
-    uint8_t background = 1;
-    uint32_t bkcolor = 0x0009EC28; // TColor 0x00BBGGRR
-    int32_t ditherlevel = 1;
-    int32_t dithermask = 1;
-    std::array<uint32_t, 4> cfxpal = {0x0000FF, 0x007F00, 0xFF0000, 0xFFFFFF}; // scan order
+// How destination colours are made: true colour, the two CFX modes of four colour indices, or
+// one of the emulation schemes that cycle one-bit buffers.
+enum class ColorMode : uint8_t { Rgb, RgbCfx, GreyCfx, Emulated };
 
-    // Filters
+// Ordered dithering: the level (0 to 4) is the enum value; 2^level - 1 steps between colours.
+enum class Dithering : uint8_t { None, OneStep, ThreeSteps, SevenSteps, FifteenSteps };
+inline int ditherLevel(Dithering d) {
+    return static_cast<int>(d);
+}
+inline int ditherMask(Dithering d) {
+    return (1 << ditherLevel(d)) - 1;
+}
+
+// Sprite copies per tile, "Create 1/8" to "Create 8/8": the enum value is the header's sprite
+// mode, 1 << value the number of copies.
+enum class SpriteCount : uint8_t { One, Two, Four, Eight };
+
+// Buffer layout of DestinationImage: a tile's bytes line by line, or column by column.
+enum class BufferLayout : uint8_t { Rows, Columns };
+
+// The export's output formats, in the order of the output format list.
+enum class OutputFormat : uint8_t {
+    OkuImage,
+    PascalSource,
+    CSource,
+    AsmSource,
+    CatMlc,
+    CatPicture
+};
+
+// The four CFX preview colours in scan order (0x00RRGGBB), colour index 0 to 3.
+using CfxPalette = std::array<uint32_t, 4>;
+// The palettes of the CFX palette window; "virtual" is also what the CFX mix table is made of.
+inline constexpr CfxPalette kVirtualCfxPalette = {0x0000FF, 0x007F00, 0xFF0000, 0xFFFFFF};
+inline constexpr CfxPalette kRealCfxPalette = {0x000060, 0x009100, 0xFF6E00, 0xFAEB91};
+enum class CfxPaletteChoice : uint8_t { Virtual, Real, User };
+// The palette of a choice; the user colours are TColors (0x00BBGGRR).
+CfxPalette cfxPaletteOf(CfxPaletteChoice choice, const std::array<uint32_t, 4>& userColors);
+
+// The six filters, in the order of the main window's scroll bars.
+enum class Filter : uint8_t { Brightness, Contrast, ContrastMid, Red, Green, Blue };
+inline constexpr int kFilterCount = 6;
+
+struct Filters {
     int32_t brightness = 0;
     int32_t contrast = 0;
-    int32_t contrastmid = 256;
-    int32_t redoffset = 0;
-    int32_t greenoffset = 0;
-    int32_t blueoffset = 0;
-
-    // Switches
-    uint8_t gammagen = 0;
-    uint8_t gammaview = 0;
-    uint8_t mlcorder = 0;
-    uint8_t buildimage = 0;
-    std::vector<uint8_t> imagebuff; // DestinationImage of the last build
-
-    // Geometry, written by calcsize only
-    int32_t width = 0;
-    int32_t height = 0;
-    uint8_t spritemode = 0;
-    int32_t sprites = 0;
-    int32_t linesize = 0;
-    int32_t layersize = 0;
-    int32_t layers = 0;
-    int32_t tilesize = 0;
-    int32_t tiles = 0;
-    int32_t spritsize = 0;
-    int32_t imagesize = 0;
-    uint8_t rowlayout = 0;
-    uint8_t stabilize = 0;
+    int32_t contrastMid = 256;
+    int32_t red = 0;
+    int32_t green = 0;
+    int32_t blue = 0;
+    bool operator==(const Filters&) const = default;
 };
 
-// One row of the quick-info report: the value label's text and whether it shows red.
-struct QuickInfoRow {
-    std::string caption;
-    std::string text;
-    bool red = false;
+// A filter's scroll-bar range and start value, and where the settings hold it.
+struct FilterRange {
+    Filter filter;
+    int32_t minimum, maximum, start;
+    int32_t Filters::*field;
 };
-using QuickInfo = std::array<QuickInfoRow, 6>;
+inline constexpr std::array<FilterRange, kFilterCount> kFilterRanges = {{
+    {Filter::Brightness, -255, 255, 0, &Filters::brightness},
+    {Filter::Contrast, -255, 255, 0, &Filters::contrast},
+    {Filter::ContrastMid, 0, 512, 256, &Filters::contrastMid},
+    {Filter::Red, -255, 255, 0, &Filters::red},
+    {Filter::Green, -255, 255, 0, &Filters::green},
+    {Filter::Blue, -255, 255, 0, &Filters::blue},
+}};
+inline const FilterRange& filterRange(Filter f) {
+    return kFilterRanges[static_cast<size_t>(f)];
+}
 
-// The three controls calcsize reads besides the settings.
-struct GeometryControls {
-    int spriteIndex = 0; // itemindex of the sprite option list, -1 counts as 0
-    int layoutIndex = 0; // itemindex of the buffer-layout list, 1 = "Columns"
-    bool stabilize = false;
+// The user's choices; every field starts at the value the converter starts with. A list whose
+// typed text names no item holds nothing (std::nullopt), which is a state of its own.
+struct ConversionSettings {
+    ColorMode colorMode = ColorMode::Emulated;
+    // The emulation scheme (index into EmulationModes) of the last emulated mode chosen; it is
+    // kept while an RGB or CFX mode is chosen.
+    uint8_t scheme = 4;
+    bool background = true;        // "Create BK"
+    uint32_t bkColor = 0x0009EC28; // the transparent colour, TColor 0x00BBGGRR
+    Dithering dithering = Dithering::OneStep;
+    CfxPalette cfxPalette = kVirtualCfxPalette;
+    Filters filters;
+    bool gammaGenerate = false; // convert through the gamma curve ("Generate": Calc)
+    bool gammaView = false;     // preview as the calculator shows it ("from": Calc view)
+    std::optional<SpriteCount> sprites = SpriteCount::One;
+    std::optional<BufferLayout> layout = BufferLayout::Rows;
+    bool stabilize = false; // "Use stabilisation"
+    bool operator==(const ConversionSettings&) const = default;
 };
 
-// a x b for non-negative sizes, held at INT32_MAX where 32 bits cannot hold it; a geometry with
-// such a size cannot be built (rendering and export refuse it).
-int32_t saturatedProduct(int32_t a, int32_t b);
+// The number of colours of an emulated mode (its scheme's), 4 for the CFX modes, 0 for RGB.
+int colorCount(const ConversionSettings& s, const EmulationModes& modes);
+// The colour mode as the image header numbers it: -1 RGB CFX, 0 RGB, 1 Grey CFX, else the
+// emulated colour count.
+int colorModeNumber(const ConversionSettings& s, const EmulationModes& modes);
 
-// Recompute the geometry for a picture of sourceWidth x sourceHeight cut into tilecols x tilerows
-// tiles, and return the quick-info report. Tile counts must be at least 1.
-QuickInfo calcsize(ConversionSettings& s, const EmulationModes& modes, int sourceWidth,
-                   int sourceHeight, int tilecols, int tilerows, const GeometryControls& controls);
+// --- The lists of the main window: item texts, and the choice a typed text names ------------
 
-// The report for the current geometry (also what an "RGB" window shows: every value "-").
-QuickInfo quickinfo(const ConversionSettings& s);
+// Position of the first item equal to `text` (case-sensitive), nothing when none is.
+std::optional<size_t> findItem(const std::vector<std::string>& items, const std::string& text);
 
-// Index of the first item equal to `text` (case-sensitive), -1 when none is.
-int itemindex(const std::vector<std::string>& items, const std::string& text);
+// One item of the colour-mode list: a mode, and for an emulated mode its scheme.
+struct ColorModeItem {
+    ColorMode mode = ColorMode::Rgb;
+    uint8_t scheme = 0;
+    bool operator==(const ColorModeItem&) const = default;
+};
 
-// Item texts of the main window's lists.
 const std::vector<std::string>& colorModeItems();
 const std::vector<std::string>& ditheringItems();
 const std::vector<std::string>& spriteItems();
 const std::vector<std::string>& layoutItems();
 const std::vector<std::string>& outputFormatItems();
 
-// What the window must do after the colour-mode list changed.
-enum class ColorModeEffect {
-    Nothing,        // no item matched: nothing happens
-    Recompute,      // calcsize, then updatedst
-    PaletteVirtual, // getcfxpal(0), then calcsize and updatedst
-    PaletteReal,    // getcfxpal(1), then calcsize and updatedst
+// The choice of a list's typed text; nothing when the text names no item.
+std::optional<ColorModeItem> colorModeFromText(const std::string& text);
+std::optional<Dithering> ditheringFromText(const std::string& text);
+std::optional<SpriteCount> spritesFromText(const std::string& text);
+std::optional<BufferLayout> layoutFromText(const std::string& text);
+std::optional<OutputFormat> outputFormatFromText(const std::string& text);
+
+// The choice of list position i (the colour-mode list: 0 to 12); nothing outside the list.
+std::optional<ColorModeItem> colorModeItemAt(int index);
+
+// The item text naming a choice.
+const std::string& itemText(ColorModeItem item);
+const std::string& itemText(Dithering d);
+const std::string& itemText(SpriteCount n);
+const std::string& itemText(BufferLayout l);
+const std::string& itemText(OutputFormat f);
+
+// What else changes when the colour mode is chosen: CFX modes preselect a palette.
+enum class PaletteRequest {
+    None,    // keep the palette
+    Virtual, // "RGB CFX": ask for a palette, "virtual" preselected
+    Real,    // "Grey CFX": ask for a palette, "real" preselected
 };
 
-// `ComboBox1Change` without a window: applies the list index to the settings.
-ColorModeEffect ComboBox1Change(ConversionSettings& s, const EmulationModes& modes, int index);
-
-// `ComboBox2Change` without a window: returns true when the window must re-render.
-bool ComboBox2Change(ConversionSettings& s, int index);
+// Chooses the colour mode of a colour-mode item; an emulated item also chooses its scheme.
+PaletteRequest applyColorModeItem(ConversionSettings& s, ColorModeItem item);
 
 } // namespace poku

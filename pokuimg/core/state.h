@@ -1,9 +1,11 @@
-// Everything the converter shares between its windows for one run: the settings, the emulation
-// modes, the gamma table and the font and animation link data. The main window owns one.
+// Everything the converter shares between its windows for one run: the settings, the geometry
+// last computed from them, the emulation modes, the gamma table and the font and animation link
+// data. The main window owns one.
 #pragma once
 
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/gamma.h"
+#include "pokuimg/core/geometry.h"
 #include "pokuimg/core/settings.h"
 
 #include <cstdint>
@@ -26,6 +28,7 @@ struct AnimLink {
 
 struct ConverterState {
     ConversionSettings settings;
+    Geometry geometry; // as the quick info shows it; the export's warnings read it
     EmulationModes modes;
     GammaTable gamma;
     FontLink font;

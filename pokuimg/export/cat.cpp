@@ -1,5 +1,5 @@
-// `writemlc` and `writepicture`: Casio CAT text, an MLC program of "#BITM" records (one per tile)
-// or a 128 x 64 CFX picture (one sheet per layer).
+// `writeMlc` and `writeCatPicture`: Casio CAT text, an MLC program of "#BITM" records (one per
+// tile) or a 128 x 64 CFX picture (one sheet per layer).
 #include "pokuimg/export/writers.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ void hexbyte(std::string& out, uint8_t v) {
 }
 
 size_t blockSize(const ExportJob& job) {
-    return std::min(job.datablock.size(), static_cast<size_t>(std::max(job.datasize, 0)));
+    return std::min(job.dataBlock.size(), static_cast<size_t>(std::max(job.dataSize, 0)));
 }
 
 void appendText(ExportJob& job, const std::string& text) {
@@ -30,26 +30,26 @@ void appendText(ExportJob& job, const std::string& text) {
 
 } // namespace
 
-Status writemlc(ExportJob& job, ExportPrompts& prompts) {
+Status writeMlc(ExportJob& job, ExportPrompts& prompts) {
     const std::string item = promptedName(prompts, "CAT item name", "MLCIMG1");
     const size_t size = blockSize(job);
     // Tiles and layers are addressed with the header's 16-bit sizes; the layer count and the
     // colour mode come from the settings.
-    const int64_t tilesize = job.header.tilesize;
-    const int64_t layersize = job.header.layersize;
+    const int64_t tileSize = job.header.tileSize;
+    const int64_t layerSize = job.header.layerSize;
 
     // The body stops at once where the data block ends, even inside a line.
     std::string body;
     size_t lineEnds = 0;
     bool ended = false;
     auto dataLine = [&](int64_t first) {
-        for (int64_t k = 0; k < layersize; ++k) {
+        for (int64_t k = 0; k < layerSize; ++k) {
             const uint64_t pos = static_cast<uint64_t>(first + k);
             if (pos >= size) {
                 ended = true;
                 return;
             }
-            hexbyte(body, job.datablock[pos]);
+            hexbyte(body, job.dataBlock[pos]);
         }
         body += kEol;
         ++lineEnds;
@@ -59,10 +59,10 @@ Status writemlc(ExportJob& job, ExportPrompts& prompts) {
             promptedName(prompts, "Tile #" + std::to_string(t + 1) + " name", "MyImage");
         body += "#BITM [" + tile + " " + (job.header.width == 16 ? "6" : "8") + kEol;
         ++lineEnds;
-        const int64_t base = t * tilesize;
-        if (job.colormode == 2) dataLine(base);
+        const int64_t base = t * tileSize;
+        if (job.blackAndWhite()) dataLine(base);
         for (int32_t layer = 0; layer < job.layers && !ended; ++layer)
-            dataLine(base + layer * layersize);
+            dataLine(base + layer * layerSize);
     }
     const size_t capacity = body.size() - lineEnds + 11;
 
@@ -85,16 +85,16 @@ Status writemlc(ExportJob& job, ExportPrompts& prompts) {
     return Status::success();
 }
 
-Status writepicture(ExportJob& job, ExportPrompts& prompts) {
+Status writeCatPicture(ExportJob& job, ExportPrompts& prompts) {
     const std::string item = promptedName(prompts, "CAT item name", "Picture1");
     const size_t size = blockSize(job);
     // The layers of the one tile, addressed with the settings' full layer size.
-    const int64_t layersize = std::max<int64_t>(job.layersize, 0);
+    const int64_t layerSize = std::max<int64_t>(job.layerSize, 0);
 
     std::string out;
     line(out, "%Header Record");
     line(out, "Format:IMG");
-    line(out, std::string("Communication SW:") + (job.colormode == 2 ? "1" : "0"));
+    line(out, std::string("Communication SW:") + (job.blackAndWhite() ? "1" : "0"));
     line(out, "Data Type:PC");
     line(out, "Height:64");
     line(out, "Width:128");
@@ -117,16 +117,16 @@ Status writepicture(ExportJob& job, ExportPrompts& prompts) {
     for (int32_t layer = 0; layer < job.layers && !ended; ++layer) {
         line(out, "Sheet:1");
         line(out, "Color:" + std::to_string(layer + 1));
-        const int64_t base = layer * layersize;
-        for (int64_t k = 0; k + 16 <= layersize; k += 16) {
+        const int64_t base = layer * layerSize;
+        for (int64_t k = 0; k + 16 <= layerSize; k += 16) {
             const uint64_t first = static_cast<uint64_t>(base + k);
             if (first + 16 > size) break;
             for (uint64_t i = first; i < first + 16; ++i)
-                hexbyte(out, job.datablock[i]);
+                hexbyte(out, job.dataBlock[i]);
             out += kEol;
         }
         // A layer that runs past the block's end (also in its dropped last bytes) ends printing.
-        ended = static_cast<uint64_t>(base + layersize) > size;
+        ended = static_cast<uint64_t>(base + layerSize) > size;
     }
     line(out, "%End");
     appendText(job, out);

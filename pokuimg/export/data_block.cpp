@@ -3,48 +3,53 @@
 
 namespace poku {
 
-timg exportheader(const ConversionSettings& s, bool fontblock, bool animblock, bool compressed,
-                  int32_t datasize) {
-    timg h;
-    const auto low = static_cast<uint8_t>(static_cast<uint32_t>(s.layers - 1 - s.background));
-    const auto high = static_cast<uint8_t>(static_cast<uint32_t>(s.colormode - 1) << 3);
-    h.imgmode = static_cast<uint8_t>(low | high);
-    h.flags = s.spritemode;
-    if (s.rowlayout == 0) h.flags |= kFlagColumns;
+ImageHeader exportHeader(const ConversionSettings& s, const EmulationModes& modes,
+                         const Geometry& g, bool fontBlock, bool animBlock, bool compressed,
+                         int32_t dataSize) {
+    ImageHeader h;
+    // The image mode: the colour layers minus one in the low bits, the colour mode's number
+    // minus one above them.
+    const int colors = colorModeNumber(s, modes);
+    const int background = s.background ? 1 : 0;
+    const auto low = static_cast<uint8_t>(static_cast<uint32_t>(g.layers - 1 - background));
+    const auto high = static_cast<uint8_t>(static_cast<uint32_t>(colors - 1) << 3);
+    h.imageMode = static_cast<uint8_t>(low | high);
+    h.flags = static_cast<uint8_t>(g.spriteMode);
+    if (!g.rowLayout) h.flags |= kFlagColumns;
     if (s.background) h.flags |= kFlagBackground;
-    if (fontblock) h.flags |= kFlagFont;
-    if (animblock) h.flags |= kFlagAnim;
+    if (fontBlock) h.flags |= kFlagFont;
+    if (animBlock) h.flags |= kFlagAnim;
     if (compressed) h.flags |= kFlagRle;
-    h.width = static_cast<uint8_t>(s.width);
-    h.height = static_cast<uint8_t>(s.height);
-    h.tiles = static_cast<uint8_t>(s.tiles);
-    h.linesize = static_cast<uint8_t>(s.linesize);
-    h.layersize = static_cast<uint16_t>(s.layersize);
-    h.tilesize = static_cast<uint16_t>(s.tilesize);
-    h.spritsize = static_cast<uint16_t>(s.spritsize);
-    h.imagesize = static_cast<uint16_t>(datasize);
-    h.imagebuff = kImgFileHeaderSize + kTimgSize;
+    h.width = static_cast<uint8_t>(g.width);
+    h.height = static_cast<uint8_t>(g.height);
+    h.tiles = static_cast<uint8_t>(g.tiles);
+    h.lineSize = static_cast<uint8_t>(g.lineSize);
+    h.layerSize = static_cast<uint16_t>(g.layerSize);
+    h.tileSize = static_cast<uint16_t>(g.tileSize);
+    h.spriteSize = static_cast<uint16_t>(g.spriteSize);
+    h.imageSize = static_cast<uint16_t>(dataSize);
+    h.dataOffset = kImgFileHeaderSize + kImageHeaderSize;
     return h;
 }
 
-Bytes exportdatablock(const ConversionSettings& s, const ConverterState& state, int32_t fontlength,
-                      uint16_t animlength) {
-    Bytes block = s.imagebuff;
+Bytes exportDataBlock(const Bytes& image, const FontLink& font, const AnimLink& anim,
+                      int32_t fontLength, uint16_t animLength) {
+    Bytes block = image;
     // The link data's own vectors may be shorter than their counts say; missing bytes read 0.
     auto linked = [](const std::vector<uint8_t>& data, size_t i) -> uint8_t {
         return i < data.size() ? data[i] : 0;
     };
-    if (fontlength > 0) {
-        block.push_back(state.font.fontcount);
-        block.push_back(state.font.firstchar);
-        for (int32_t i = 0; i < fontlength; ++i)
-            block.push_back(linked(state.font.fontdata, static_cast<size_t>(i)));
+    if (fontLength > 0) {
+        block.push_back(font.fontcount);
+        block.push_back(font.firstchar);
+        for (int32_t i = 0; i < fontLength; ++i)
+            block.push_back(linked(font.fontdata, static_cast<size_t>(i)));
     }
-    if (animlength > 0) {
-        block.push_back(static_cast<uint8_t>(animlength & 0xFF));
-        block.push_back(static_cast<uint8_t>(animlength >> 8));
-        for (size_t i = 0; i < animlength; ++i)
-            block.push_back(linked(state.anim.animdata, i));
+    if (animLength > 0) {
+        block.push_back(static_cast<uint8_t>(animLength & 0xFF));
+        block.push_back(static_cast<uint8_t>(animLength >> 8));
+        for (size_t i = 0; i < animLength; ++i)
+            block.push_back(linked(anim.animdata, i));
     }
     return block;
 }

@@ -1,4 +1,4 @@
-// `Button5Click` without a window. Nothing is written until the writer has composed the whole
+// The export driver. Nothing is written until the writer has composed the whole
 // new file; the file is then saved in one atomic step, so a refusal or failure at any point
 // leaves every file as it was.
 #include "pokuimg/export/driver.h"
@@ -36,121 +36,133 @@ Target probeTarget(const std::string& path) {
     return Target::Missing;
 }
 
-ExportOutcome refuse(ExportPrompts& prompts, const std::string& text) {
-    prompts.message(text);
-    return ExportOutcome::Refused;
-}
-
 } // namespace
 
-std::string exportfilter(int outformat) {
-    switch (outformat) {
-    case 0:
+std::string exportFilter(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::OkuImage:
         return "OKU Image (*.img)|*.IMG";
-    case 1:
+    case OutputFormat::PascalSource:
         return "Pascal source (*.pas)|*.PAS";
-    case 2:
+    case OutputFormat::CSource:
         return "C source (*.c)|*.C";
-    case 3:
+    case OutputFormat::AsmSource:
         return "Assembler source (*.asm)|*.ASM";
-    default:
-        return "Casio file (*.cat)|*.CAT";
+    case OutputFormat::CatMlc:
+    case OutputFormat::CatPicture:
+        break;
     }
+    return "Casio file (*.cat)|*.CAT";
 }
 
-ExportOutcome Button5Click(ConverterState& state, const Picture& source, int tilecols, int tilerows,
-                           const ExportControls& controls, ExportPrompts& prompts,
-                           Picture* preview) {
-    ConversionSettings& s = state.settings;
-    if (source.empty()) return refuse(prompts, kNoImageLoaded);
+ExportResult exportImage(const ConverterState& state, const Picture& source, TileCounts grid,
+                         const ExportControls& controls, ExportPrompts& prompts, Picture* preview) {
+    const ConversionSettings& s = state.settings;
+    ExportResult result;
+    const auto refused = [&](const std::string& text) {
+        prompts.message(text);
+        result.outcome = ExportOutcome::Refused;
+        return result;
+    };
+    const auto ended = [&](ExportOutcome outcome) {
+        result.outcome = outcome;
+        return result;
+    };
+    if (source.empty()) return refused(kNoImageLoaded);
+    if (!controls.outputFormat) return refused(kSelectFormat);
+    if (s.colorMode == ColorMode::Rgb) return refused(kCantExportRgb);
 
     ExportJob job;
-    job.outformat = itemindex(outputFormatItems(), controls.outputFormat);
-    s.mlcorder = job.outformat == 4 ? 1 : 0;
-    if (job.outformat == -1) return refuse(prompts, kSelectFormat);
-    if (s.colormode == 0) return refuse(prompts, kCantExportRgb);
+    job.format = *controls.outputFormat;
+    job.writeHeader = controls.writeHeader;
+    job.appendFile = controls.appendFile;
+    job.animLength = controls.linkAnim ? state.anim.animsize : 0;
+    job.fontLength = controls.linkFont ? state.font.fontcount : 0;
 
-    job.writeheader = controls.writeheader;
-    job.appendfile = controls.appendfile;
-    job.animlength = controls.linkanim ? state.anim.animsize : 0;
-    job.fontlength = controls.linkfont ? state.font.fontcount : 0;
+    const WarningList warnings = exportWarnings(s, state.modes, state.geometry, job.format,
+                                                controls, job.fontLength, job.animLength);
+    job.warningCount = static_cast<uint16_t>(warnings.warningCount);
+    if (warnings.warningCount > 0 && !prompts.confirmWarnings(warnings))
+        return ended(ExportOutcome::WarningsAborted);
 
-    const WarningList warnings =
-        exportwarnings(s, job.outformat, controls, job.fontlength, job.animlength);
-    job.warningcount = static_cast<uint16_t>(warnings.warningcount);
-    if (warnings.warningcount > 0 && !prompts.confirmWarnings(warnings))
-        return ExportOutcome::WarningsAborted;
-
-    const auto name = prompts.saveName(exportfilter(job.outformat));
-    if (!name) return ExportOutcome::Cancelled;
+    const auto name = prompts.saveName(exportFilter(job.format));
+    if (!name) return ended(ExportOutcome::Cancelled);
     job.file.path = *name;
 
     switch (probeTarget(job.file.path)) {
     case Target::ReadWrite:
-        if (job.appendfile) {
+        if (job.appendFile) {
             Result<Bytes> old = readFileBounded(job.file.path, kMaxAppendBytes);
-            if (!old) return refuse(prompts, kUnableToWrite);
+            if (!old) return refused(kUnableToWrite);
             job.file.content = std::move(*old);
         } else {
             WarningList overwrite;
-            addwarning(overwrite, kOverwriteWarning);
-            job.warningcount = static_cast<uint16_t>(overwrite.warningcount);
-            if (!prompts.confirmOverwrite(overwrite)) return ExportOutcome::OverwriteDeclined;
+            addWarning(overwrite, kOverwriteWarning);
+            job.warningCount = static_cast<uint16_t>(overwrite.warningCount);
+            if (!prompts.confirmOverwrite(overwrite))
+                return ended(ExportOutcome::OverwriteDeclined);
         }
         break;
     case Target::Missing:
         break;
     case Target::Unusable:
-        return refuse(prompts, kUnableToWrite);
+        return refused(kUnableToWrite);
     }
 
     // The export build of DestinationImage (with the MLC bit order for CAT/MLC).
-    calcsize(s, state.modes, source.width, source.height, tilecols, tilerows, controls.geometry);
+    result.geometry = computeGeometry(s, state.modes, source.width, source.height, grid);
+    const Geometry& g = *result.geometry;
     Picture scratch;
     if (!preview || preview->width != source.width || preview->height != source.height) {
         scratch = Picture(source.width, source.height, 0x00FFFFFF);
         preview = &scratch;
     }
-    s.buildimage = 1;
-    const Status built = render(s, state.modes, state.gamma, source, *preview, tilecols, tilerows);
-    s.buildimage = 0;
-    if (!built) return refuse(prompts, built.message);
+    Bytes image;
+    const ImageOutput build{g, job.format == OutputFormat::CatMlc, image};
+    const Status built = render(s, state.modes, state.gamma, source, grid, *preview, &build);
+    if (!built) return refused(built.message);
 
-    job.datablock = exportdatablock(s, state, job.fontlength, job.animlength);
+    job.dataBlock = exportDataBlock(image, state.font, state.anim, job.fontLength, job.animLength);
     bool compressed = false;
     if (controls.rle) {
-        if (auto rle = rlecompress(job.datablock)) {
-            job.datablock = std::move(*rle);
+        if (auto rle = rlecompress(job.dataBlock)) {
+            job.dataBlock = std::move(*rle);
             compressed = true;
         }
     }
-    job.datasize = static_cast<int32_t>(job.datablock.size());
-    job.header = exportheader(s, job.fontlength > 0, job.animlength > 0, compressed, job.datasize);
-    job.colormode = s.colormode;
-    job.layers = s.layers;
-    job.layersize = s.layersize;
+    job.dataSize = static_cast<int32_t>(job.dataBlock.size());
+    job.header = exportHeader(s, state.modes, g, job.fontLength > 0, job.animLength > 0, compressed,
+                              job.dataSize);
+    job.colorMode = s.colorMode;
+    job.colorCount = colorCount(s, state.modes);
+    job.layers = g.layers;
+    job.layerSize = static_cast<int32_t>(g.layerSize);
 
     Status written;
-    switch (job.outformat) {
-    case 0:
-        written = writebinary(job);
+    switch (job.format) {
+    case OutputFormat::OkuImage:
+        written = writeBinaryImage(job);
         break;
-    case 1:
-    case 2:
-    case 3:
-        written = writesource(job, job.outformat - 1, prompts);
+    case OutputFormat::PascalSource:
+        written = writeSource(job, SourceLanguage::Pascal, prompts);
         break;
-    case 4:
-        written = writemlc(job, prompts);
+    case OutputFormat::CSource:
+        written = writeSource(job, SourceLanguage::C, prompts);
         break;
-    default:
-        written = writepicture(job, prompts);
+    case OutputFormat::AsmSource:
+        written = writeSource(job, SourceLanguage::Assembler, prompts);
+        break;
+    case OutputFormat::CatMlc:
+        written = writeMlc(job, prompts);
+        break;
+    case OutputFormat::CatPicture:
+        written = writeCatPicture(job, prompts);
         break;
     }
-    if (!written) return refuse(prompts, written.message);
+    if (!written) return refused(written.message);
     const Status saved = saveFileAtomic(job.file.path, job.file.content);
-    if (!saved) return refuse(prompts, saved.message);
-    return ExportOutcome::Written;
+    if (!saved) return refused(saved.message);
+    return ended(ExportOutcome::Written);
 }
 
 } // namespace poku

@@ -1,6 +1,6 @@
-// The export driver `Button5Click` without a window: checks, warnings, the output file, the
-// export build of DestinationImage, the data block and header, and the writer of the format.
-// The main window and pokuimg-cli both call it with the controls' states as plain values.
+// The export driver: checks, warnings, the output file, the export build of DestinationImage,
+// the data block and header, and the writer of the format. The main window and pokuimg-cli both
+// call it with the controls' states as plain values.
 #pragma once
 
 #include <cstddef> // before picture.h, which uses size_t
@@ -11,6 +11,7 @@
 #include "pokuimg/export/prompts.h"
 #include "pokuimg/export/warnings.h"
 
+#include <optional>
 #include <string>
 
 namespace poku {
@@ -36,22 +37,31 @@ enum class ExportOutcome {
 };
 
 // The save dialog filter of each output format.
-std::string exportfilter(int outformat);
+std::string exportFilter(OutputFormat format);
 
-// The header values of an image built with the settings' geometry.
-timg exportheader(const ConversionSettings& s, bool fontblock, bool animblock, bool compressed,
-                  int32_t datasize);
+// The header values of an image built with `g`.
+ImageHeader exportHeader(const ConversionSettings& s, const EmulationModes& modes,
+                         const Geometry& g, bool fontBlock, bool animBlock, bool compressed,
+                         int32_t dataSize);
 
 // The data block: the image bytes, then the font block and the animation block when their
 // lengths are above 0.
-Bytes exportdatablock(const ConversionSettings& s, const ConverterState& state, int32_t fontlength,
-                      uint16_t animlength);
+Bytes exportDataBlock(const Bytes& image, const FontLink& font, const AnimLink& anim,
+                      int32_t fontLength, uint16_t animLength);
 
-// One export run. `source` is the picture the destination view holds (empty: none), cut into
-// tilecols x tilerows tiles. `preview`, when given, is the destination preview the build
+// How a run ended, and the geometry it computed for its build once it got that far (the quick
+// info's geometry from then on: the next run's warnings read it).
+struct ExportResult {
+    ExportOutcome outcome = ExportOutcome::Refused;
+    std::optional<Geometry> geometry;
+};
+
+// One export run over the state's settings, emulation modes, gamma table and link data; its
+// warnings read state.geometry. `source` is the picture the destination view holds (empty:
+// none), cut into `grid` tiles. `preview`, when given, is the destination preview the build
 // re-renders (same size as `source`).
-ExportOutcome Button5Click(ConverterState& state, const Picture& source, int tilecols, int tilerows,
-                           const ExportControls& controls, ExportPrompts& prompts,
-                           Picture* preview = nullptr);
+ExportResult exportImage(const ConverterState& state, const Picture& source, TileCounts grid,
+                         const ExportControls& controls, ExportPrompts& prompts,
+                         Picture* preview = nullptr);
 
 } // namespace poku

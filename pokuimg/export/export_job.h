@@ -2,7 +2,8 @@
 #pragma once
 
 #include "base/atomic_file.h"
-#include "pokuimg/export/timg.h"
+#include "pokuimg/core/settings.h"
+#include "pokuimg/export/image_header.h"
 
 #include <cstdint>
 #include <string>
@@ -18,23 +19,26 @@ struct ExportFile {
 
 // `ExportJob`: one export run's choices, data block and header.
 struct ExportJob {
-    int32_t outformat = 0; // 0 OKU Image, 1 Pascal, 2 C, 3 ASM, 4 CAT/MLC, 5 CAT/Picture
-    bool writeheader = true;
-    bool appendfile = true;
-    int32_t fontlength = 0;  // fontcount when "Link font data" is checked, else 0
-    uint16_t animlength = 0; // animsize when "link animation data" is checked, else 0
+    OutputFormat format = OutputFormat::OkuImage;
+    bool writeHeader = true;
+    bool appendFile = true;
+    int32_t fontLength = 0;  // fontcount when "Link font data" is checked, else 0
+    uint16_t animLength = 0; // animsize when "link animation data" is checked, else 0
     ExportFile file;
-    Bytes datablock;
-    int32_t datasize = 0;
-    timg header;
-    uint16_t warningcount = 0;
+    Bytes dataBlock;
+    int32_t dataSize = 0;
+    ImageHeader header;
+    uint16_t warningCount = 0;
 
-    // Geometry of the build, copied from the settings: the CAT writers' layer count and colour
-    // mode, and the full-width layer size of a CAT picture's sheets (CAT/MLC addresses tiles and
-    // layers with the header's 16-bit sizes instead).
-    int32_t colormode = 0;
+    // The build's colour mode and geometry: the CAT writers' layer count and colour mode ("BW":
+    // two emulated colours), and the full-width layer size of a CAT picture's sheets (CAT/MLC
+    // addresses tiles and layers with the header's 16-bit sizes instead).
+    ColorMode colorMode = ColorMode::Emulated;
+    int colorCount = 0;
     int32_t layers = 0;
-    int32_t layersize = 0;
+    int32_t layerSize = 0;
+
+    bool blackAndWhite() const { return colorMode == ColorMode::Emulated && colorCount == 2; }
 };
 
 } // namespace poku

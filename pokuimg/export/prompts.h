@@ -12,7 +12,7 @@ namespace poku {
 struct WarningList {
     std::string caption;
     std::vector<std::string> lines;
-    int warningcount = 0;
+    int warningCount = 0;
 };
 
 class ExportPrompts {

@@ -1,5 +1,5 @@
-// `writesource`: the data block as a Pascal, C or assembler byte array, with a comment banner
-// in a new file and, with "Write Header", a `timg` record constant describing it.
+// `writeSource`: the data block as a Pascal, C or assembler byte array, with a comment banner
+// in a new file and, with "Write Header", an `ImageHeader` record constant describing it.
 #include "pokuimg/export/writers.h"
 
 #include <algorithm>
@@ -42,56 +42,56 @@ void line(std::string& out, const std::string& text) {
 }
 
 void writeRecord(std::string& out, const ExportJob& job, int lang, const std::string& name) {
-    const timg& h = job.header;
-    auto b = [&](uint8_t v) { return hexnum(v, 2, lang); };
-    auto w = [&](uint16_t v) { return hexnum(v, 4, lang); };
+    const ImageHeader& h = job.header;
+    auto b = [&](uint8_t v) { return hexNumber(v, 2, lang); };
+    auto w = [&](uint16_t v) { return hexNumber(v, 4, lang); };
     line(out, "");
     if (lang == 0) {
         line(out, "const " + name + ": timg = (");
         line(out, "");
-        line(out, "    imgmode: " + b(h.imgmode) + ";");
+        line(out, "    imgmode: " + b(h.imageMode) + ";");
         line(out, "    flags  : " + b(h.flags) + ";");
         line(out, "    width  : " + b(h.width) + ";");
         line(out, "    height : " + b(h.height) + ";");
         line(out, "    tiles  : " + b(h.tiles) + ";");
         line(out, "");
-        line(out, "    linesize : " + b(h.linesize) + ";");
-        line(out, "    layersize: " + w(h.layersize) + ";");
-        line(out, "    tilesize : " + w(h.tilesize) + ";");
-        line(out, "    spritsize: " + w(h.spritsize) + ";");
-        line(out, "    imagesize: " + w(h.imagesize) + ";");
+        line(out, "    linesize : " + b(h.lineSize) + ";");
+        line(out, "    layersize: " + w(h.layerSize) + ";");
+        line(out, "    tilesize : " + w(h.tileSize) + ";");
+        line(out, "    spritsize: " + w(h.spriteSize) + ";");
+        line(out, "    imagesize: " + w(h.imageSize) + ";");
         line(out, "    imagebuff: @" + name + "_data;");
         line(out, "  );");
     } else if (lang == 1) {
         line(out, "timg " + name + " = {");
         line(out, "");
-        line(out, "    " + b(h.imgmode) + ", //imgmode");
+        line(out, "    " + b(h.imageMode) + ", //imgmode");
         line(out, "    " + b(h.flags) + ", //flags");
         line(out, "    " + b(h.width) + ", //width");
         line(out, "    " + b(h.height) + ", //height");
         line(out, "    " + b(h.tiles) + ", //tiles");
         line(out, "");
-        line(out, "    " + b(h.linesize) + ", //linesize");
-        line(out, "    " + w(h.layersize) + ", //layersize");
-        line(out, "    " + w(h.tilesize) + ", //tilesize");
-        line(out, "    " + w(h.spritsize) + ", //spritsize");
-        line(out, "    " + w(h.imagesize) + ", //imagesize");
+        line(out, "    " + b(h.lineSize) + ", //linesize");
+        line(out, "    " + w(h.layerSize) + ", //layersize");
+        line(out, "    " + w(h.tileSize) + ", //tilesize");
+        line(out, "    " + w(h.spriteSize) + ", //spritsize");
+        line(out, "    " + w(h.imageSize) + ", //imagesize");
         line(out, "    &" + name + "_data");
         line(out, "  };");
     } else {
         line(out, name + ":");
         line(out, "");
-        line(out, "  " + name + "imgmode db " + b(h.imgmode));
+        line(out, "  " + name + "imgmode db " + b(h.imageMode));
         line(out, "  " + name + "flags   db " + b(h.flags));
         line(out, "  " + name + "width   db " + b(h.width));
         line(out, "  " + name + "height  db " + b(h.height));
         line(out, "  " + name + "tiles   db " + b(h.tiles) + ";");
         line(out, "");
-        line(out, "  " + name + "linesize  db " + b(h.linesize));
-        line(out, "  " + name + "layersize dw " + w(h.layersize));
-        line(out, "  " + name + "tilesize  dw " + w(h.tilesize));
-        line(out, "  " + name + "spritsize dw " + w(h.spritsize));
-        line(out, "  " + name + "imagesize dw " + w(h.imagesize));
+        line(out, "  " + name + "linesize  db " + b(h.lineSize));
+        line(out, "  " + name + "layersize dw " + w(h.layerSize));
+        line(out, "  " + name + "tilesize  dw " + w(h.tileSize));
+        line(out, "  " + name + "spritsize dw " + w(h.spriteSize));
+        line(out, "  " + name + "imagesize dw " + w(h.imageSize));
         line(out, "  " + name + "imagebuff dw offset " + name + "_data");
     }
 }
@@ -162,7 +162,7 @@ uint8_t* writeDataLines(uint8_t* to, const uint8_t* data, size_t size, int lang)
 
 } // namespace
 
-std::string hexnum(uint32_t value, int digits, int language) {
+std::string hexNumber(uint32_t value, int digits, int language) {
     static const char* kDigits = "0123456789ABCDEF";
     std::string hex;
     do {
@@ -181,26 +181,26 @@ std::string hexnum(uint32_t value, int digits, int language) {
     }
 }
 
-Status writesource(ExportJob& job, int language, ExportPrompts& prompts) {
-    const int lang = std::clamp(language, 0, 2);
+Status writeSource(ExportJob& job, SourceLanguage language, ExportPrompts& prompts) {
+    const int lang = std::clamp(static_cast<int>(language), 0, 2);
     const Language& l = kLanguages[static_cast<size_t>(lang)];
     std::string head;
     if (job.file.content.empty()) {
         for (const auto& b : kBanner)
-            if (!b.withHeader || job.writeheader)
+            if (!b.withHeader || job.writeHeader)
                 line(head, std::string(l.opener) + b.text + l.closer);
     }
     line(head, "");
     const std::string name = promptedName(prompts, "Image name", "MyImage");
 
     const size_t size =
-        std::min(job.datablock.size(), static_cast<size_t>(std::max(job.datasize, 0)));
+        std::min(job.dataBlock.size(), static_cast<size_t>(std::max(job.dataSize, 0)));
     if (lang == 0)
         head += "const " + name + "_data: array[0.." +
-                hexnum(static_cast<uint32_t>(job.datasize - 1), 4, lang) + "] of byte = (";
+                hexNumber(static_cast<uint32_t>(job.dataSize - 1), 4, lang) + "] of byte = (";
     else if (lang == 1)
         head += "unsigned char " + name + "_data[" +
-                hexnum(static_cast<uint32_t>(job.datasize), 4, lang) + "] = {";
+                hexNumber(static_cast<uint32_t>(job.dataSize), 4, lang) + "] = {";
     else
         head += name + "_data:";
     head += kEol;
@@ -209,7 +209,7 @@ Status writesource(ExportJob& job, int language, ExportPrompts& prompts) {
     std::string tail;
     if (lang == 0) line(tail, "  );");
     if (lang == 1) line(tail, "  };");
-    if (job.writeheader) writeRecord(tail, job, lang, name);
+    if (job.writeHeader) writeRecord(tail, job, lang, name);
 
     // The new text is appended in place: head, the data lines straight into their bytes, tail.
     Bytes& out = job.file.content;
@@ -217,7 +217,7 @@ Status writesource(ExportJob& job, int language, ExportPrompts& prompts) {
     const size_t dataSize = dataLinesSize(size, lang);
     out.resize(at + head.size() + dataSize + tail.size());
     uint8_t* p = std::copy(head.begin(), head.end(), out.data() + at);
-    p = writeDataLines(p, job.datablock.data(), size, lang);
+    p = writeDataLines(p, job.dataBlock.data(), size, lang);
     std::copy(tail.begin(), tail.end(), p);
     return Status::success();
 }

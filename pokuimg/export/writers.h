@@ -15,12 +15,14 @@ inline constexpr const char* kInvalidImageFile =
 
 // Writers: each turns job.file.content into the file's new content. A refusal leaves it as it
 // was and carries the message to show.
-Status writebinary(ExportJob& job);
-Status writesource(ExportJob& job, int language, ExportPrompts& prompts); // 0 Pascal, 1 C, 2 asm
-Status writemlc(ExportJob& job, ExportPrompts& prompts);
-Status writepicture(ExportJob& job, ExportPrompts& prompts);
+Status writeBinaryImage(ExportJob& job);
+enum class SourceLanguage : uint8_t { Pascal, C, Assembler };
+Status writeSource(ExportJob& job, SourceLanguage language, ExportPrompts& prompts);
+Status writeMlc(ExportJob& job, ExportPrompts& prompts);
+Status writeCatPicture(ExportJob& job, ExportPrompts& prompts);
 
-// `hexnum`: value in upper-case hex, at least `digits` digits, in the language's number form.
-std::string hexnum(uint32_t value, int digits, int language);
+// Value in upper-case hex, at least `digits` digits, in the number form of language 0 (Pascal),
+// 1 (C) or 2 (assembler).
+std::string hexNumber(uint32_t value, int digits, int language);
 
 } // namespace poku

@@ -58,10 +58,17 @@ bool modeNeedsChoice(const StoredRecord& record) {
 }
 
 int itemOf(const ConversionSettings& s) {
-    if (s.colormode == -1) return kItemRgbCfx;
-    if (s.colormode == 1) return kItemGreyCfx;
-    if (s.colormode == 0) return 0;
-    return kItemBw + s.seqindex;
+    switch (s.colorMode) {
+    case ColorMode::RgbCfx:
+        return kItemRgbCfx;
+    case ColorMode::GreyCfx:
+        return kItemGreyCfx;
+    case ColorMode::Rgb:
+        return 0;
+    case ColorMode::Emulated:
+        break;
+    }
+    return kItemBw + s.scheme;
 }
 
 Status modeFits(const StoredRecord& r, int item, const EmulationModes& modes) {
@@ -151,9 +158,9 @@ Result<Picture> decodeRecord(const StoredRecord& r, const Bytes& image, const Co
 
     const LayerPlanes lp = layerPlanes(r, item);
     ConversionSettings view = s;
-    view.gammaview = 0;
-    const std::array<uint32_t, kMaxColors> colours = previewColors(view, GammaTable());
-    const uint32_t bkScan = swapRedBlue(s.bkcolor) & 0xFFFFFF;
+    view.gammaView = false;
+    const std::array<uint32_t, kMaxColors> colours = previewColors(view, modes, GammaTable());
+    const uint32_t bkScan = swapRedBlue(s.bkColor) & 0xFFFFFF;
     std::vector<uint8_t> indices;
     int colourLayers = 3;
     bool flagLayer = true;

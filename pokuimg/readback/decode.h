@@ -35,8 +35,8 @@ inline constexpr int64_t kMaxDecodedSide = 65531;
 inline constexpr int64_t kMaxDecodedPixels = int64_t{8192} * 8192;
 
 // Record `record` (its image bytes `image`, from recordImage) as a picture, in the mode that
-// `s` selects (colormode and seqindex, from the settings' colour-mode list) with its preview
-// colours (cfxpal) and background colour (bkcolor); the view gamma is not applied. Tiles lie in
+// `s` selects (colour mode and scheme, from the settings' colour-mode list) with its preview
+// colours (CFX palette) and background colour; the view gamma is not applied. Tiles lie in
 // layout.cols x layout.rows, each its tile picture of sprite copy layout.sprite, margin cut off.
 Result<Picture> decodeRecord(const StoredRecord& record, const Bytes& image,
                              const ConversionSettings& s, const EmulationModes& modes,

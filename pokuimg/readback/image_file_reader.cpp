@@ -5,7 +5,7 @@
 
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/export/rle.h"
-#include "pokuimg/export/timg.h"
+#include "pokuimg/export/image_header.h"
 
 #include <cstring>
 
@@ -70,7 +70,7 @@ Result<Bytes> expand(const Bytes& content, const StoredRecord& r, size_t index) 
 }
 
 Result<StoredRecord> readRecord(const Bytes& content, size_t index, size_t directoryEnd) {
-    const timg h = readtimg(content.data() + kImgFileHeaderSize + kTimgSize * index);
+    const ImageHeader h = readImageHeader(content.data() + kImgFileHeaderSize + kImageHeaderSize * index);
     StoredRecord r;
     r.kind = StoredKind::OkuImage;
     const int spritemode = h.flags & 7;
@@ -91,8 +91,8 @@ Result<StoredRecord> readRecord(const Bytes& content, size_t index, size_t direc
     r.tileHeight = h.height;
     r.tiles = h.tiles;
 
-    const int code = h.imgmode >> 3;
-    const int low = h.imgmode & 7;
+    const int code = h.imageMode >> 3;
+    const int low = h.imageMode & 7;
     r.modeCode = code;
     const int bk = *r.background ? 1 : 0;
     if ((code == 0 || code == 30) && low + 1 + bk == 4) {
@@ -105,35 +105,35 @@ Result<StoredRecord> readRecord(const Bytes& content, size_t index, size_t direc
 
     // The sizes must be the ones the geometry gives: each checked before the next is built on it.
     const int linesize = (h.width + 7) / 8;
-    if (h.linesize != linesize)
-        return refuse(index, "line size " + std::to_string(h.linesize) + " does not fit tiles " +
+    if (h.lineSize != linesize)
+        return refuse(index, "line size " + std::to_string(h.lineSize) + " does not fit tiles " +
                                  std::to_string(h.width) + " pixels wide (" +
                                  std::to_string(linesize) + " bytes)");
     r.linesize = linesize;
     r.layersize = linesize * h.height;
-    if (h.layersize != r.layersize)
-        return refuse(index, "layer size " + std::to_string(h.layersize) + " is not " +
+    if (h.layerSize != r.layersize)
+        return refuse(index, "layer size " + std::to_string(h.layerSize) + " is not " +
                                  std::to_string(h.height) + " lines of " +
                                  std::to_string(linesize) + " bytes");
-    if (h.tilesize != r.tileBytes())
-        return refuse(index, "tile size " + std::to_string(h.tilesize) + " is not " +
+    if (h.tileSize != r.tileBytes())
+        return refuse(index, "tile size " + std::to_string(h.tileSize) + " is not " +
                                  std::to_string(r.planes) + " layers of " +
                                  std::to_string(r.layersize) + " bytes");
-    if (h.spritsize != r.spriteBytes())
-        return refuse(index, "sprite set size " + std::to_string(h.spritsize) + " is not " +
+    if (h.spriteSize != r.spriteBytes())
+        return refuse(index, "sprite set size " + std::to_string(h.spriteSize) + " is not " +
                                  std::to_string(r.tiles) + " tiles of " +
                                  std::to_string(r.tileBytes()) + " bytes");
     r.imageBytes = r.spriteBytes() * static_cast<size_t>(r.sprites);
 
-    r.dataOffset = h.imagebuff;
-    r.storedBytes = h.imagesize;
-    if (h.imagebuff < directoryEnd)
-        return refuse(index, "its data block at offset " + std::to_string(h.imagebuff) +
+    r.dataOffset = h.dataOffset;
+    r.storedBytes = h.imageSize;
+    if (h.dataOffset < directoryEnd)
+        return refuse(index, "its data block at offset " + std::to_string(h.dataOffset) +
                                  " lies inside the directory (which ends at " +
                                  std::to_string(directoryEnd) + ")");
-    if (uint64_t{h.imagebuff} + h.imagesize > content.size())
-        return refuse(index, "its data block of " + std::to_string(h.imagesize) +
-                                 " bytes at offset " + std::to_string(h.imagebuff) +
+    if (uint64_t{h.dataOffset} + h.imageSize > content.size())
+        return refuse(index, "its data block of " + std::to_string(h.imageSize) +
+                                 " bytes at offset " + std::to_string(h.dataOffset) +
                                  " passes the end of the file (" + std::to_string(content.size()) +
                                  " bytes)");
 
@@ -177,7 +177,7 @@ Result<std::vector<StoredRecord>> readImageFile(const Bytes& content) {
                             " bytes)");
     const size_t n = static_cast<size_t>(content[6] | content[7] << 8);
     if (n == 0) return Out::failure("the directory holds no image");
-    const size_t directoryEnd = kImgFileHeaderSize + kTimgSize * n;
+    const size_t directoryEnd = kImgFileHeaderSize + kImageHeaderSize * n;
     if (directoryEnd > content.size())
         return Out::failure("the directory of " + std::to_string(n) + " records needs " +
                             std::to_string(directoryEnd) + " bytes, the file has " +

@@ -1,4 +1,4 @@
-// Reading a binary image file back: the "OKUM20" header, its directory of timg records and each
+// Reading a binary image file back: the "OKUM20" header, its directory of ImageHeader records and each
 // record's data block (RLE expanded), every count and offset checked against the file's length.
 #pragma once
 

@@ -15,7 +15,7 @@
 namespace poku::readback {
 
 enum class StoredKind {
-    OkuImage,   // "OKUM20" with a directory of timg records
+    OkuImage,   // "OKUM20" with a directory of ImageHeader records
     CatMlc,     // CAT text of an MLC program: one "#BITM" record per tile
     CatPicture, // CAT text of a CFX picture: one sheet per layer
 };

@@ -22,19 +22,7 @@ namespace poku::ui {
 
 std::array<uint32_t, 4> cfxPalette(CfxPaletteChoice choice,
                                    const std::array<uint32_t, 4>& userColors) {
-    switch (choice) {
-    case CfxPaletteChoice::Real:
-        return kRealCfxPal;
-    case CfxPaletteChoice::User: {
-        std::array<uint32_t, 4> pal{};
-        for (int i = 0; i < 4; ++i)
-            pal[i] = swapRedBlue(userColors[i]);
-        return pal;
-    }
-    case CfxPaletteChoice::Virtual:
-        break;
-    }
-    return kVirtualCfxPal;
+    return cfxPaletteOf(choice, userColors);
 }
 
 CfxPaletteDialog::CfxPaletteDialog(Dialogs& dialogs, QWidget* parent)

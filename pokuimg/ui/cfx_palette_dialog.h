@@ -1,6 +1,7 @@
 // The CFX palette window: which screen colours the preview uses for the four CFX colour indices.
 #pragma once
 
+#include "pokuimg/core/settings.h"
 #include "pokuimg/ui/side_dialog.h"
 
 #include <array>
@@ -15,11 +16,10 @@ class ColorPanel;
 class Dialogs;
 
 // The palettes, entries 0 to 3 in scan order (0x00RRGGBB).
-inline constexpr std::array<uint32_t, 4> kVirtualCfxPal = {0x0000FF, 0x007F00, 0xFF0000, 0xFFFFFF};
-inline constexpr std::array<uint32_t, 4> kRealCfxPal = {0x000060, 0x009100, 0xFF6E00, 0xFAEB91};
+inline constexpr const CfxPalette& kVirtualCfxPal = kVirtualCfxPalette;
+inline constexpr const CfxPalette& kRealCfxPal = kRealCfxPalette;
 
-// The rows of "Use palette", in their order.
-enum class CfxPaletteChoice { Virtual = 0, Real = 1, User = 2 };
+// The rows of "Use palette", in their order: poku::CfxPaletteChoice.
 
 // The palette of a choice; the user colours are TColors (0x00BBGGRR).
 std::array<uint32_t, 4> cfxPalette(CfxPaletteChoice choice,

@@ -396,8 +396,8 @@ void GammaDialog::runGuarded(const std::function<void()>& handler) {
 bool editGamma(GammaDialog& dialog, ConverterState& state, Dialogs& dialogs) {
     const GammaTable kept = state.gamma;
     if (dialogs.runModal(&dialog) == QDialog::Accepted) {
-        state.settings.gammagen = dialog.generatesCalc() && dialog.useGammaCorrection();
-        state.settings.gammaview = dialog.fromCalcView() && dialog.useGammaCorrection();
+        state.settings.gammaGenerate = dialog.generatesCalc() && dialog.useGammaCorrection();
+        state.settings.gammaView = dialog.fromCalcView() && dialog.useGammaCorrection();
         return true;
     }
     state.gamma.curve = kept.curve;

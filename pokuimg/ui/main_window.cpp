@@ -64,20 +64,10 @@ constexpr int kBannerHeight = 55;
 constexpr int kHighlightSplit = 57;
 constexpr int kHelpSplit = 55;
 
-struct FilterBar {
-    const char* name; // object name of the bar; its "x" button is name + "Reset"
-    int minimum, maximum, start;
-    int32_t ConversionSettings::*field;
-};
-// Left to right, as the icons show them.
-const FilterBar kFilterBars[6] = {
-    {"brightnessBar", -255, 255, 0, &ConversionSettings::brightness},
-    {"contrastBar", -255, 255, 0, &ConversionSettings::contrast},
-    {"contrastMiddleBar", 0, 512, 256, &ConversionSettings::contrastmid},
-    {"redOffsetBar", -255, 255, 0, &ConversionSettings::redoffset},
-    {"greenOffsetBar", -255, 255, 0, &ConversionSettings::greenoffset},
-    {"blueOffsetBar", -255, 255, 0, &ConversionSettings::blueoffset},
-};
+// Object names of the filter bars, left to right as the icons show them, in the order of
+// kFilterRanges; each "x" button is the bar's name + "Reset".
+const char* const kFilterBarNames[6] = {"brightnessBar", "contrastBar",    "contrastMiddleBar",
+                                        "redOffsetBar",  "greenOffsetBar", "blueOffsetBar"};
 
 struct QuickInfoRow {
     const char* caption;
@@ -126,8 +116,8 @@ QComboBox* makeList(const std::vector<std::string>& items, const QString& text, 
     return box;
 }
 
-int listIndex(const QComboBox* box, const std::vector<std::string>& items) {
-    return itemindex(items, box->currentText().toStdString());
+std::string listText(const QComboBox* box) {
+    return box->currentText().toStdString();
 }
 
 void setTextColor(QWidget* w, const QColor& c) {
@@ -270,16 +260,16 @@ QWidget* MainWindow::createFilter() {
         icon->setPixmap(filterIcon(i));
         icon->setFixedSize(16, 16);
         grid->addWidget(icon, 0, i, Qt::AlignHCenter);
-        auto* bar = named(new QScrollBar(Qt::Vertical, g), kFilterBars[i].name);
-        bar->setRange(kFilterBars[i].minimum, kFilterBars[i].maximum);
-        bar->setValue(kFilterBars[i].start);
+        auto* bar = named(new QScrollBar(Qt::Vertical, g), kFilterBarNames[i]);
+        bar->setRange(kFilterRanges[i].minimum, kFilterRanges[i].maximum);
+        bar->setValue(kFilterRanges[i].start);
         bar->setPageStep(16);
         bar->setTracking(true);
         bar->setFixedSize(16, 60);
         filterBars_[i] = bar;
         grid->addWidget(bar, 1, i, Qt::AlignHCenter);
         auto* reset = new QPushButton("x", g);
-        reset->setObjectName(QString::fromLatin1(kFilterBars[i].name) + "Reset");
+        reset->setObjectName(QString::fromLatin1(kFilterBarNames[i]) + "Reset");
         reset->setFont(bold);
         reset->setFixedSize(16, 16);
         filterResetButtons_[i] = reset;
@@ -597,20 +587,19 @@ void MainWindow::showNewSource() {
 
 // --- Geometry and rendering -----------------------------------------------------------------
 
-GeometryControls MainWindow::geometryControls() const {
-    GeometryControls c;
-    c.spriteIndex = listIndex(spriteList_, spriteItems());
-    c.layoutIndex = listIndex(bufferLayoutList_, layoutItems());
-    c.stabilize = stabilizeCheck_->isChecked();
-    return c;
+void MainWindow::readTileControls() {
+    state_.settings.sprites = spritesFromText(listText(spriteList_));
+    state_.settings.layout = layoutFromText(listText(bufferLayoutList_));
+    state_.settings.stabilize = stabilizeCheck_->isChecked();
 }
 
 void MainWindow::recomputeGeometry() {
     if (!sourceView_->hasPicture()) return;
     const Picture& source = sourceView_->picture();
-    const QuickInfo info =
-        poku::calcsize(state_.settings, state_.modes, source.width, source.height,
-                       sourceView_->tileCols(), sourceView_->tileRows(), geometryControls());
+    readTileControls();
+    state_.geometry = computeGeometry(state_.settings, state_.modes, source.width, source.height,
+                                      {sourceView_->tileCols(), sourceView_->tileRows()});
+    const QuickInfo info = quickInfo(state_.geometry, state_.settings.colorMode);
     for (int i = 0; i < 6; ++i) {
         quickInfoValues_[i]->setText(QString::fromStdString(info[i].text));
         setTextColor(quickInfoValues_[i], info[i].red ? QColor(255, 0, 0) : QColor(0, 0, 0));
@@ -621,7 +610,7 @@ void MainWindow::renderPreview() {
     if (!destinationView_->hasPicture()) return;
     const Status st = destinationView_->changePixels([this](Picture& preview) {
         return poku::render(state_.settings, state_.modes, state_.gamma, sourceView_->picture(),
-                            preview, sourceView_->tileCols(), sourceView_->tileRows());
+                            {sourceView_->tileCols(), sourceView_->tileRows()}, preview);
     });
     if (!st) warn(QString::fromStdString(st.message));
 }
@@ -646,22 +635,25 @@ void MainWindow::storeDestination() {
 
 void MainWindow::exportDestination() {
     ExportControls c;
-    c.outputFormat = outputFormatList_->currentText().toStdString();
-    c.writeheader = writeHeaderCheck_->isChecked();
-    c.appendfile = appendFileCheck_->isChecked();
+    c.outputFormat = outputFormatFromText(listText(outputFormatList_));
+    c.writeHeader = writeHeaderCheck_->isChecked();
+    c.appendFile = appendFileCheck_->isChecked();
     c.rle = rleCheck_->isChecked();
-    c.linkfont = linkFontCheck_->isChecked();
-    c.linkanim = linkAnimationCheck_->isChecked();
-    c.geometry = geometryControls();
+    c.linkFont = linkFontCheck_->isChecked();
+    c.linkAnim = linkAnimationCheck_->isChecked();
+    readTileControls();
     QtExportPrompts prompts(this, dialogs_, *warningDialog_);
     // Without a source the export refuses before it reads the picture or renders.
     if (!destinationView_->hasPicture()) {
-        poku::Button5Click(state_, Picture(), 1, 1, c, prompts, nullptr);
+        exportImage(state_, Picture(), {1, 1}, c, prompts, nullptr);
         return;
     }
     destinationView_->changePixels([&](Picture& preview) {
-        poku::Button5Click(state_, sourceView_->picture(), sourceView_->tileCols(),
-                           sourceView_->tileRows(), c, prompts, &preview);
+        const ExportResult done =
+            exportImage(state_, sourceView_->picture(),
+                        {sourceView_->tileCols(), sourceView_->tileRows()}, c, prompts, &preview);
+        // The export's geometry is the one the next export's warnings read.
+        if (done.geometry) state_.geometry = *done.geometry;
     });
 }
 
@@ -669,33 +661,32 @@ void MainWindow::pickBackgroundColor() {
     const std::optional<QColor> c = dialogs_.pickColor(this, backgroundColorPanel_->color());
     if (!c || !c->isValid()) return;
     backgroundColorPanel_->setColor(*c);
-    state_.settings.bkcolor = toTColor(*c);
+    state_.settings.bkColor = toTColor(*c);
     renderPreview();
 }
 
 void MainWindow::setCreateBackground() {
-    state_.settings.background = createBackgroundCheck_->isChecked() ? 1 : 0;
+    state_.settings.background = createBackgroundCheck_->isChecked();
     recomputeGeometry();
     renderPreview();
 }
 
 void MainWindow::askCfxPalette(int preset) {
-    state_.settings.cfxpal =
+    state_.settings.cfxPalette =
         chooseCfxPalette(*cfxPaletteDialog_, dialogs_, static_cast<CfxPaletteChoice>(preset));
 }
 
 void MainWindow::selectColorMode() {
-    switch (poku::ComboBox1Change(state_.settings, state_.modes,
-                                  listIndex(colorModeList_, colorModeItems()))) {
-    case ColorModeEffect::Nothing:
-        return;
-    case ColorModeEffect::PaletteVirtual:
+    const std::optional<ColorModeItem> item = colorModeFromText(listText(colorModeList_));
+    if (!item) return;
+    switch (applyColorModeItem(state_.settings, *item)) {
+    case PaletteRequest::Virtual:
         askCfxPalette(0);
         break;
-    case ColorModeEffect::PaletteReal:
+    case PaletteRequest::Real:
         askCfxPalette(1);
         break;
-    case ColorModeEffect::Recompute:
+    case PaletteRequest::None:
         break;
     }
     recomputeGeometry();
@@ -703,23 +694,25 @@ void MainWindow::selectColorMode() {
 }
 
 void MainWindow::selectDithering() {
-    if (poku::ComboBox2Change(state_.settings, listIndex(ditheringList_, ditheringItems())))
-        renderPreview();
+    const std::optional<Dithering> dithering = ditheringFromText(listText(ditheringList_));
+    if (!dithering) return;
+    state_.settings.dithering = *dithering;
+    renderPreview();
 }
 
 void MainWindow::selectSprites() {
-    if (listIndex(spriteList_, spriteItems()) != -1) recomputeGeometry();
+    if (spritesFromText(listText(spriteList_))) recomputeGeometry();
 }
 
 void MainWindow::applyFilter(int bar) {
     if (bar < 0 || bar > 5) return;
-    state_.settings.*kFilterBars[bar].field = filterBars_[bar]->value();
+    state_.settings.filters.*kFilterRanges[bar].field = filterBars_[bar]->value();
     renderPreview();
 }
 
 void MainWindow::resetFilter(int bar) {
     if (bar < 0 || bar > 5) return;
-    filterBars_[bar]->setValue(kFilterBars[bar].start); // no change, no signal
+    filterBars_[bar]->setValue(kFilterRanges[bar].start); // no change, no signal
 }
 
 // --- Zoom -----------------------------------------------------------------------------------
@@ -805,7 +798,7 @@ void MainWindow::pickBackgroundFromSource(int x, int y) {
     if (!p) return;
     const uint32_t tcolor = swapRedBlue(sourceView_->picture().at(p->x, p->y));
     backgroundColorPanel_->setColor(fromTColor(tcolor));
-    state_.settings.bkcolor = tcolor;
+    state_.settings.bkColor = tcolor;
     renderPreview();
 }
 

@@ -117,7 +117,8 @@ class MainWindow : public QWidget {
     void recomputeGeometry();
     void renderPreview();
     void askCfxPalette(int preset);
-    GeometryControls geometryControls() const;
+    // Copies the sprite, layout and stabilisation controls into the settings.
+    void readTileControls();
 
     ConverterState state_;
     Dialogs& dialogs_;

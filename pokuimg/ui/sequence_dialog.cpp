@@ -296,7 +296,7 @@ bool editSequenceTable(SequenceDialog& dialog, ConverterState& state, Dialogs& d
         return false;
     }
     if (!userSequenceListed) return false;
-    state.settings.colormode = state.modes.usersequence.colorcount;
+    state.settings.colorMode = ColorMode::Emulated; // the user scheme's colours
     return true;
 }
 

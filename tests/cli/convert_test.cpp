@@ -3,7 +3,7 @@
 #include "base/atomic_file.h"
 #include "tests/support/temp_dir.h"
 #include "pokuimg/core/font_link.h"
-#include "pokuimg/export/timg.h"
+#include "pokuimg/export/image_header.h"
 #include "pokuimg/io/picture_file.h"
 
 #include <gtest/gtest.h>
@@ -92,14 +92,16 @@ TEST_F(CliConvert, BinaryImageNewAndAppended) {
     Bytes f = read(out);
     ASSERT_EQ(f.size(), 26u + 2 * 16);
     EXPECT_EQ(std::memcmp(f.data(), "OKUM20\x01\x00", 8), 0);
-    EXPECT_EQ(readtimg(f.data() + 8), (timg{0x08, 0x10, 8, 8, 2, 1, 8, 16, 32, 32, 26}));
+    EXPECT_EQ(readImageHeader(f.data() + 8),
+              (ImageHeader{0x08, 0x10, 8, 8, 2, 1, 8, 16, 32, 32, 26}));
 
     r = convert({in, "--colors", "grey", "--no-bk", "--layout", "columns", "--append", "-o", out});
     ASSERT_EQ(r.code, 0) << r.err;
     f = read(out);
     EXPECT_EQ(f[6], 2);
-    EXPECT_EQ(readtimg(f.data() + 8).imagebuff, 44u);
-    EXPECT_EQ(readtimg(f.data() + 26), (timg{0x11, 0x08, 16, 8, 1, 2, 16, 32, 32, 32, 44 + 32}));
+    EXPECT_EQ(readImageHeader(f.data() + 8).dataOffset, 44u);
+    EXPECT_EQ(readImageHeader(f.data() + 26),
+              (ImageHeader{0x11, 0x08, 16, 8, 1, 2, 16, 32, 32, 32, 44 + 32}));
     EXPECT_EQ(f.size(), 44u + 32 + 32);
 
     // Without --append the file is replaced, and no question is printed.
@@ -200,7 +202,7 @@ TEST_F(CliConvert, FontAndAnimationBlocks) {
                         "--anim", path("anim.txt"), "-o", path("f.img")});
     ASSERT_EQ(r.code, 0) << r.err;
     const Bytes f = read(path("f.img"));
-    const timg rec = readtimg(f.data() + 8);
+    const ImageHeader rec = readImageHeader(f.data() + 8);
     EXPECT_EQ(rec.flags, 0x60);
     const Bytes tail = {0x03, 0x41, 0x03, 0x00, 0x05, 0x06, 0x00,
                         0x00, 0x0A, 0x01, 0x14, 0x02, 0x2D};

@@ -104,14 +104,13 @@ Expected inMemory(const std::string& input, const std::vector<std::string>& flag
     std::ostringstream err;
     InputPicture in;
     EXPECT_TRUE(loadInputPicture(input, settings, err, in)) << err.str();
-    ConversionSettings& s = in.state.settings;
-    s.buildimage = 1;
-    s.mlcorder = mlc ? 1 : 0;
+    Bytes image;
+    const ImageOutput build{in.state.geometry, mlc, image};
     Picture preview(in.source.width, in.source.height, 0xFFFFFF);
-    EXPECT_TRUE(render(s, in.state.modes, in.state.gamma, in.source, preview, in.grid.tilecols,
-                       in.grid.tilerows)
+    EXPECT_TRUE(render(in.state.settings, in.state.modes, in.state.gamma, in.source,
+                       in.grid.counts(), preview, &build)
                     .ok);
-    return {io::encodeBmp32(preview).value_or(Bytes{}), s.imagebuff};
+    return {io::encodeBmp32(preview).value_or(Bytes{}), image};
 }
 
 TEST(RenderStream, PreviewAndImageAreTheBytesOfTheInMemoryRender) {
@@ -276,23 +275,29 @@ TEST(BandRender, BandsInAnyOrderGiveTheRenderOfTheWholePicture) {
         GammaTable gamma;
         ConversionSettings s;
         s.background = c.bk;
-        ComboBox1Change(s, modes, c.colorIndex);
-        ComboBox2Change(s, c.ditherIndex);
-        s.mlcorder = c.mlc;
-        s.buildimage = c.colorIndex != 0;
-        calcsize(s, modes, c.w, c.h, c.cols, c.rows,
-                 GeometryControls{c.sprite, c.layout, c.stabilize});
+        applyColorModeItem(s, *colorModeItemAt(c.colorIndex));
+        s.dithering = static_cast<Dithering>(c.ditherIndex);
+        s.sprites = static_cast<SpriteCount>(c.sprite);
+        s.layout = static_cast<BufferLayout>(c.layout);
+        s.stabilize = c.stabilize;
+        const bool build = c.colorIndex != 0;
+        const TileCounts grid{c.cols, c.rows};
+        const Geometry geometry = computeGeometry(s, modes, c.w, c.h, grid);
         const Picture source = testPicture(c.w, c.h, static_cast<uint32_t>(c.w));
 
-        ConversionSettings whole = s;
+        Bytes whole;
+        const ImageOutput wholeBuild{geometry, c.mlc, whole};
         Picture expected(c.w, c.h, 0xFFFFFF);
-        ASSERT_TRUE(render(whole, modes, gamma, source, expected, c.cols, c.rows).ok);
+        ASSERT_TRUE(
+            render(s, modes, gamma, source, grid, expected, build ? &wholeBuild : nullptr).ok);
 
         for (const bool bottomUp : {false, true}) {
             SCOPED_TRACE(bottomUp ? "bottom-up rows" : "top-down rows");
-            ConversionSettings banded = s;
+            Bytes banded;
+            const ImageOutput bandedBuild{geometry, c.mlc, banded};
             BandRender bands;
-            ASSERT_TRUE(bands.prepare(banded, modes, gamma, c.w, c.h, c.cols, c.rows).ok);
+            ASSERT_TRUE(
+                bands.prepare(s, modes, gamma, c.w, c.h, grid, build ? &bandedBuild : nullptr).ok);
             EXPECT_EQ(bands.gridRows(), c.h / c.rows * c.rows);
             EXPECT_EQ(bands.gridColumns(), c.w / c.cols * c.cols);
             // The rows as a bottom-up file stores them, or in picture order; the preview starts
@@ -332,13 +337,12 @@ TEST(BandRender, BandsInAnyOrderGiveTheRenderOfTheWholePicture) {
                 });
             for (std::thread& t : threads)
                 t.join();
-            bands.finish(banded);
             Picture got(c.w, c.h);
             for (int y = 0; y < c.h; ++y)
                 std::memcpy(got.row(y), at(preview, y), 4 * w);
             EXPECT_TRUE(got == expected);
-            EXPECT_TRUE(banded.imagebuff == whole.imagebuff);
-            EXPECT_EQ(banded.imagebuff.empty(), c.colorIndex == 0);
+            EXPECT_TRUE(banded == whole);
+            EXPECT_EQ(banded.empty(), c.colorIndex == 0);
         }
     }
 }
@@ -347,21 +351,21 @@ TEST(BandRender, RefusesWhatRenderRefusesAndRendersNothingThen) {
     EmulationModes modes;
     GammaTable gamma;
     ConversionSettings s;
-    s.buildimage = 1;
-    calcsize(s, modes, 16, 8, 1, 1, {0, 0, false});
+    const Geometry geometry = computeGeometry(s, modes, 16, 8, {1, 1});
+    Bytes image;
+    const ImageOutput build{geometry, false, image};
     BandRender bands;
-    EXPECT_EQ(bands.prepare(s, modes, gamma, 16, 8, 0, 1).message, kInvalidTileGrid);
-    EXPECT_EQ(bands.prepare(s, modes, gamma, 16, 8, 32, 1).message, kInvalidTileGrid);
-    EXPECT_EQ(bands.prepare(s, modes, gamma, 16, 8, 2, 1).message, kInvalidGeometry);
+    EXPECT_EQ(bands.prepare(s, modes, gamma, 16, 8, {0, 1}, &build).message, kInvalidTileGrid);
+    EXPECT_EQ(bands.prepare(s, modes, gamma, 16, 8, {32, 1}, &build).message, kInvalidTileGrid);
+    EXPECT_EQ(bands.prepare(s, modes, gamma, 16, 8, {2, 1}, &build).message, kInvalidGeometry);
     ConversionSettings bad = s;
-    bad.ditherlevel = 9;
-    EXPECT_EQ(bands.prepare(bad, modes, gamma, 16, 8, 1, 1).message, kInvalidSettings);
+    bad.dithering = static_cast<Dithering>(9);
+    EXPECT_EQ(bands.prepare(bad, modes, gamma, 16, 8, {1, 1}, &build).message, kInvalidSettings);
     EXPECT_EQ(bands.gridRows(), 0);
     std::vector<uint32_t> rows(16 * 8, 0x123456);
     bands.renderRows(rows.data(), rows.data(), 16, 0, 8);
     EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](uint32_t v) { return v == 0x123456; }));
-    bands.finish(s);
-    EXPECT_TRUE(s.imagebuff.empty());
+    EXPECT_TRUE(image.empty());
 }
 
 } // namespace

@@ -45,6 +45,10 @@ Picture blackCorner() {
     return p;
 }
 
+int colorCode(const ConverterState& st) {
+    return colorModeNumber(st.settings, st.modes);
+}
+
 // The settings after taking `flags` and applying them for a width x height picture.
 struct Applied {
     ConverterState state;
@@ -69,104 +73,105 @@ TEST(SettingsFlags, EachFlagSetsWhatItsControlSets) {
     const std::vector<Case> cases = {
         {{},
          [](auto& st, auto& g) {
-             EXPECT_EQ(st.settings.colormode, 7);
+             EXPECT_EQ(colorCode(st), 7);
              EXPECT_EQ(g.tilecols, 1);
-             EXPECT_EQ(st.settings.width, 100);
-             EXPECT_EQ(st.settings.imagesize, 2080); // 13 x 40 x (3 layers + background)
+             EXPECT_EQ(st.geometry.width, 100);
+             EXPECT_EQ(st.geometry.imageSize, 2080); // 13 x 40 x (3 layers + background)
          }},
         {{"--colors", "4 Colors 3/2 "},
          [](auto& st, auto&) {
-             EXPECT_EQ(st.settings.colormode, 4);
-             EXPECT_EQ(st.settings.seqindex, 2);
+             EXPECT_EQ(colorCode(st), 4);
+             EXPECT_EQ(st.settings.scheme, 2);
          }},
-        {{"--colors=13"}, [](auto& st, auto&) { EXPECT_EQ(st.settings.colormode, 13); }},
+        {{"--colors=13"}, [](auto& st, auto&) { EXPECT_EQ(colorCode(st), 13); }},
         {{"--colors", "bw", "--no-bk"},
          [](auto& st, auto&) {
-             EXPECT_EQ(st.settings.colormode, 2);
+             EXPECT_EQ(colorCode(st), 2);
              EXPECT_EQ(st.settings.background, 0);
-             EXPECT_EQ(st.settings.layers, 1);
+             EXPECT_EQ(st.geometry.layers, 1);
          }},
-        {{"--colors", "rgb"}, [](auto& st, auto&) { EXPECT_EQ(st.settings.colormode, 0); }},
+        {{"--colors", "rgb"}, [](auto& st, auto&) { EXPECT_EQ(colorCode(st), 0); }},
         {{"--colors", "rgb-cfx"},
          [&](auto& st, auto&) {
-             EXPECT_EQ(st.settings.colormode, -1);
-             EXPECT_EQ(st.settings.cfxpal, virt);
+             EXPECT_EQ(colorCode(st), -1);
+             EXPECT_EQ(st.settings.cfxPalette, virt);
          }},
         {{"--colors", "Grey CFX"},
          [&](auto& st, auto&) {
-             EXPECT_EQ(st.settings.colormode, 1);
-             EXPECT_EQ(st.settings.cfxpal, real);
+             EXPECT_EQ(colorCode(st), 1);
+             EXPECT_EQ(st.settings.cfxPalette, real);
          }},
         {{"--colors", "grey-cfx", "--palette", "virtual"},
-         [&](auto& st, auto&) { EXPECT_EQ(st.settings.cfxpal, virt); }},
+         [&](auto& st, auto&) { EXPECT_EQ(st.settings.cfxPalette, virt); }},
         {{"--colors", "rgb-cfx", "--palette", "user:112233,445566,778899,AaBbCc"},
          [](auto& st, auto&) {
-             EXPECT_EQ(st.settings.cfxpal,
+             EXPECT_EQ(st.settings.cfxPalette,
                        (std::array<uint32_t, 4>{0x112233, 0x445566, 0x778899, 0xAABBCC}));
          }},
         {{"--dither", "15"},
          [](auto& st, auto&) {
-             EXPECT_EQ(st.settings.ditherlevel, 4);
-             EXPECT_EQ(st.settings.dithermask, 15);
+             EXPECT_EQ(ditherLevel(st.settings.dithering), 4);
+             EXPECT_EQ(ditherMask(st.settings.dithering), 15);
          }},
-        {{"--dither", "3 Steps"}, [](auto& st, auto&) { EXPECT_EQ(st.settings.dithermask, 3); }},
+        {{"--dither", "3 Steps"},
+         [](auto& st, auto&) { EXPECT_EQ(ditherMask(st.settings.dithering), 3); }},
         {{"--bkcolor", "123456", "--bk"},
          [](auto& st, auto&) {
-             EXPECT_EQ(st.settings.bkcolor, 0x563412u); // TColor: red in the low byte
+             EXPECT_EQ(st.settings.bkColor, 0x563412u); // TColor: red in the low byte
              EXPECT_EQ(st.settings.background, 1);
          }},
         {{"--brightness", "-255", "--contrast", "255", "--contrast-mid", "512", "--red", "1",
           "--green", "-2", "--blue", "3"},
          [](auto& st, auto&) {
-             EXPECT_EQ(st.settings.brightness, -255);
-             EXPECT_EQ(st.settings.contrast, 255);
-             EXPECT_EQ(st.settings.contrastmid, 512);
-             EXPECT_EQ(st.settings.redoffset, 1);
-             EXPECT_EQ(st.settings.greenoffset, -2);
-             EXPECT_EQ(st.settings.blueoffset, 3);
+             EXPECT_EQ(st.settings.filters.brightness, -255);
+             EXPECT_EQ(st.settings.filters.contrast, 255);
+             EXPECT_EQ(st.settings.filters.contrastMid, 512);
+             EXPECT_EQ(st.settings.filters.red, 1);
+             EXPECT_EQ(st.settings.filters.green, -2);
+             EXPECT_EQ(st.settings.filters.blue, 3);
          }},
         {{"--tiles", "4x2"},
          [](auto& st, auto& g) {
              EXPECT_EQ(g.tilecols, 4);
              EXPECT_EQ(g.tilerows, 2);
-             EXPECT_EQ(st.settings.width, 25);
-             EXPECT_EQ(st.settings.tiles, 8);
+             EXPECT_EQ(st.geometry.width, 25);
+             EXPECT_EQ(st.geometry.tiles, 8);
          }},
         {{"--tile-size", "20x20"},
          [](auto& st, auto& g) {
              EXPECT_EQ(g.tilecols, 5);
              EXPECT_EQ(g.tilerows, 2);
-             EXPECT_EQ(st.settings.height, 20);
+             EXPECT_EQ(st.geometry.height, 20);
          }},
         {{"--sprites", "8", "--layout", "columns", "--stabilize"},
-         [](auto& st, auto& g) {
-             EXPECT_EQ(st.settings.spritemode, 3);
-             EXPECT_EQ(st.settings.sprites, 8);
-             EXPECT_EQ(st.settings.width, 107);
-             EXPECT_EQ(st.settings.rowlayout, 0);
-             EXPECT_EQ(st.settings.stabilize, 1);
-             EXPECT_EQ(g.controls.spriteIndex, 3);
+         [](auto& st, auto&) {
+             EXPECT_EQ(st.geometry.spriteMode, 3);
+             EXPECT_EQ(st.geometry.sprites, 8);
+             EXPECT_EQ(st.geometry.width, 107);
+             EXPECT_EQ(st.geometry.rowLayout, false);
+             EXPECT_EQ(st.settings.stabilize, true);
+             EXPECT_EQ(st.settings.sprites, SpriteCount::Eight);
          }},
         {{"--gamma", "linear", "--gamma-dir", "calc", "--gamma-generate", "--gamma-view"},
          [](auto& st, auto&) {
              EXPECT_EQ(st.gamma.curvedir, 0);
              EXPECT_EQ(st.gamma.calctopc[10], 10);
-             EXPECT_EQ(st.settings.gammagen, 1);
-             EXPECT_EQ(st.settings.gammaview, 1);
+             EXPECT_EQ(st.settings.gammaGenerate, 1);
+             EXPECT_EQ(st.settings.gammaView, 1);
          }},
         {{"--gamma", "trigger"},
          [](auto& st, auto&) {
              EXPECT_EQ(st.gamma.curvedir, 1);
              EXPECT_EQ(st.gamma.pctocalc[127], 0);
              EXPECT_EQ(st.gamma.calctopc[0], 64);
-             EXPECT_EQ(st.settings.gammagen, 0);
+             EXPECT_EQ(st.settings.gammaGenerate, 0);
          }},
         {{"--sequence-lines", "$0800,$0000,$F800", "--sequence-mode", "bw", "--colors", "user"},
          [](auto& st, auto&) {
              const SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 0);
              EXPECT_EQ(st.modes.usersequence, run.analysis.descriptor());
-             EXPECT_EQ(st.settings.seqindex, 9);
-             EXPECT_EQ(st.settings.colormode, run.analysis.colorcount);
+             EXPECT_EQ(st.settings.scheme, 9);
+             EXPECT_EQ(colorCode(st), run.analysis.colorcount);
          }},
     };
     for (const Case& c : cases) {
@@ -196,7 +201,7 @@ TEST(SettingsFlags, GammaAndSequenceFiles) {
     Applied s = applyFlags({"--sequence", dir.file("s.cmu"), "--colors", "user"});
     ASSERT_TRUE(s.grid) << s.grid.message;
     EXPECT_EQ(s.state.modes.usersequence, run.analysis.descriptor());
-    EXPECT_EQ(s.state.settings.colormode, 7);
+    EXPECT_EQ(colorCode(s.state), 7);
 }
 
 TEST(SettingsFlags, RefusalLeavesTheStateUnchanged) {
@@ -229,9 +234,9 @@ TEST(SettingsFlags, RefusalLeavesTheStateUnchanged) {
         EXPECT_FALSE(a.grid);
         EXPECT_EQ(a.grid.message, c.message);
         const ConverterState fresh;
-        EXPECT_EQ(a.state.settings.colormode, fresh.settings.colormode);
-        EXPECT_EQ(a.state.settings.ditherlevel, fresh.settings.ditherlevel);
-        EXPECT_EQ(a.state.settings.width, 0);
+        EXPECT_EQ(colorCode(a.state), colorCode(fresh));
+        EXPECT_EQ(ditherLevel(a.state.settings.dithering), ditherLevel(fresh.settings.dithering));
+        EXPECT_EQ(a.state.geometry.width, 0);
         EXPECT_EQ(a.state.modes.usersequence, fresh.modes.usersequence);
     }
 }

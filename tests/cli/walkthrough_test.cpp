@@ -1,7 +1,7 @@
 // The README's walk-through, run as it is written: the commands between its two marker comments,
 // with scripts/run and the Glyphsmith program replaced by the built programs, in an empty folder.
 // Every file they write is checked for its shape; the pictures README and help page show exist.
-#include "pokuimg/export/timg.h"
+#include "pokuimg/export/image_header.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -101,17 +101,18 @@ struct ImgShape {
     uint8_t flags, width, height, tiles;
 };
 void expectImg(const std::string& file, const ImgShape& shape) {
-    ASSERT_GE(file.size(), kImgFileHeaderSize + kTimgSize);
+    ASSERT_GE(file.size(), kImgFileHeaderSize + kImageHeaderSize);
     EXPECT_EQ(file.substr(0, 6), kImgMagic);
     EXPECT_EQ(le16(file, 6), 1); // one image
-    const timg h = readtimg(reinterpret_cast<const uint8_t*>(file.data()) + kImgFileHeaderSize);
+    const ImageHeader h =
+        readImageHeader(reinterpret_cast<const uint8_t*>(file.data()) + kImgFileHeaderSize);
     EXPECT_EQ(h.flags, shape.flags);
     EXPECT_EQ(h.width, shape.width);
     EXPECT_EQ(h.height, shape.height);
     EXPECT_EQ(h.tiles, shape.tiles);
-    EXPECT_EQ(h.spritsize, h.tilesize * h.tiles);
-    EXPECT_EQ(h.imagebuff, kImgFileHeaderSize + kTimgSize);
-    EXPECT_EQ(file.size(), h.imagebuff + h.imagesize);
+    EXPECT_EQ(h.spriteSize, h.tileSize * h.tiles);
+    EXPECT_EQ(h.dataOffset, kImgFileHeaderSize + kImageHeaderSize);
+    EXPECT_EQ(file.size(), h.dataOffset + h.imageSize);
 }
 
 // What the walk-through writes, each with the check of its shape.

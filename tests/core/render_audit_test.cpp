@@ -27,14 +27,17 @@ Output renderItem(const EmulationModes& modes, int colorIndex) {
     src.at(0, 0) = 0x28EC09; // bkcolor 0x0009EC28 in scan order
     GammaTable gamma;
     ConversionSettings s;
-    EXPECT_NE(ComboBox1Change(s, modes, colorIndex), ColorModeEffect::Nothing);
-    ComboBox2Change(s, 3);
-    s.buildimage = 1;
-    calcsize(s, modes, src.width, src.height, 2, 1, GeometryControls{1, 0, true});
+    const auto item = colorModeItemAt(colorIndex);
+    EXPECT_TRUE(item);
+    applyColorModeItem(s, *item);
+    s.dithering = Dithering::ThreeSteps;
+    s.sprites = SpriteCount::Two;
+    s.stabilize = true;
+    const Geometry g = computeGeometry(s, modes, src.width, src.height, {2, 1});
     Output out{Picture(src.width, src.height, 0xFFFFFF), {}};
-    const Status st = render(s, modes, gamma, src, out.preview, 2, 1);
+    const ImageOutput image{g, false, out.image};
+    const Status st = render(s, modes, gamma, src, {2, 1}, out.preview, &image);
     EXPECT_TRUE(st.ok) << st.message;
-    out.image = s.imagebuff;
     return out;
 }
 

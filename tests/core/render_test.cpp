@@ -34,9 +34,56 @@ int refClamp(int v) {
     return std::max(0, std::min(255, v));
 }
 
-Reference referenceRender(const ConversionSettings& s, const EmulationModes& modes,
-                          const GammaTable& gamma, const Picture& source, Picture preview, int cols,
-                          int rows) {
+// The reference reads the settings and geometry in a flat form: one number per field, the colour
+// mode as -1 (RGB CFX), 0 (RGB), 1 (Grey CFX) or the emulated colour count.
+struct Flat {
+    int colormode, seqindex, background;
+    uint32_t bkcolor;
+    int ditherlevel, dithermask;
+    CfxPalette cfxpal;
+    int brightness, contrast, contrastmid, redoffset, greenoffset, blueoffset;
+    bool gammagen, gammaview, mlcorder, buildimage, rowlayout, stabilize;
+    int linesize, layersize, layers, tilesize, tiles, spritsize, sprites, imagesize;
+};
+
+Flat flatten(const ConversionSettings& s, const EmulationModes& modes, const Geometry& g,
+             bool build, bool mlc) {
+    const int colormode = s.colorMode == ColorMode::Rgb       ? 0
+                          : s.colorMode == ColorMode::RgbCfx  ? -1
+                          : s.colorMode == ColorMode::GreyCfx ? 1
+                                                              : colorCount(s, modes);
+    const Filters& f = s.filters;
+    return {colormode,
+            s.scheme,
+            s.background ? 1 : 0,
+            s.bkColor,
+            ditherLevel(s.dithering),
+            ditherMask(s.dithering),
+            s.cfxPalette,
+            f.brightness,
+            f.contrast,
+            f.contrastMid,
+            f.red,
+            f.green,
+            f.blue,
+            s.gammaGenerate,
+            s.gammaView,
+            mlc,
+            build,
+            g.rowLayout,
+            s.stabilize,
+            static_cast<int>(g.lineSize),
+            static_cast<int>(g.layerSize),
+            g.layers,
+            static_cast<int>(g.tileSize),
+            static_cast<int>(g.tiles),
+            static_cast<int>(g.spriteSize),
+            g.sprites,
+            static_cast<int>(g.imageSize)};
+}
+
+Reference referenceRender(const Flat& s, const EmulationModes& modes, const GammaTable& gamma,
+                          const Picture& source, Picture preview, int cols, int rows) {
     Reference out;
     if (s.buildimage) {
         out.image.assign(static_cast<size_t>(s.imagesize), 0);
@@ -132,7 +179,7 @@ Reference referenceRender(const ConversionSettings& s, const EmulationModes& mod
                                     int best = 65536, row = 0;
                                     for (int r = 0; r < mixcount; ++r) {
                                         const int dist =
-                                            colordistance(cfxMixTable()[r].color, color);
+                                            colorDistance(cfxMixTable()[r].color, color);
                                         if (dist < best) best = dist, row = r;
                                     }
                                     a = cfxMixTable()[row].pattern[(x % 2) + 2 * (y % 2)];
@@ -220,16 +267,29 @@ struct Options {
     bool stabilize = false, bk = true, mlc = false, build = true;
 };
 
-ConversionSettings settingsFor(const EmulationModes& modes, const Options& o, int w, int h,
-                               int cols, int rows) {
+// Settings with colour-mode list item `colorIndex` chosen.
+ConversionSettings withColorItem(int colorIndex) {
     ConversionSettings s;
-    s.background = o.bk;
-    ComboBox1Change(s, modes, o.colorIndex);
-    ComboBox2Change(s, o.ditherIndex);
-    s.mlcorder = o.mlc;
-    s.buildimage = o.build;
-    calcsize(s, modes, w, h, cols, rows, GeometryControls{o.sprite, o.layout, o.stabilize});
+    applyColorModeItem(s, *colorModeItemAt(colorIndex));
     return s;
+}
+
+// The settings of the options and their geometry for a w x h picture in cols x rows tiles.
+struct Setup {
+    ConversionSettings s;
+    Geometry g;
+};
+
+Setup settingsFor(const EmulationModes& modes, const Options& o, int w, int h, int cols, int rows) {
+    Setup u;
+    u.s = withColorItem(o.colorIndex);
+    u.s.background = o.bk;
+    u.s.dithering = static_cast<Dithering>(o.ditherIndex);
+    u.s.sprites = static_cast<SpriteCount>(o.sprite);
+    u.s.layout = static_cast<BufferLayout>(o.layout);
+    u.s.stabilize = o.stabilize;
+    u.g = computeGeometry(u.s, modes, w, h, {cols, rows});
+    return u;
 }
 
 // Render a picture with the given options; the preview starts white.
@@ -242,12 +302,12 @@ struct Rendered {
 Rendered renderWith(const Options& o, const Picture& source, int cols = 1, int rows = 1) {
     EmulationModes modes;
     GammaTable gamma;
-    ConversionSettings s = settingsFor(modes, o, source.width, source.height, cols, rows);
+    const Setup u = settingsFor(modes, o, source.width, source.height, cols, rows);
     Picture preview(source.width, source.height, 0xFFFFFF);
     Rendered r;
-    r.status = render(s, modes, gamma, source, preview, cols, rows);
+    const ImageOutput image{u.g, o.mlc, r.image};
+    r.status = render(u.s, modes, gamma, source, {cols, rows}, preview, o.build ? &image : nullptr);
     r.preview = std::move(preview);
-    r.image = s.imagebuff;
     return r;
 }
 
@@ -300,10 +360,10 @@ TEST(RenderTables, ColorDistance) {
         {0xFF0000, 0x000000, 75 * 255},           {0x123456, 0x123456, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(colordistance(c.a, c.b), c.distance) << std::hex << c.a << ' ' << c.b;
-        EXPECT_EQ(colordistance(c.b, c.a), c.distance);
+        EXPECT_EQ(colorDistance(c.a, c.b), c.distance) << std::hex << c.a << ' ' << c.b;
+        EXPECT_EQ(colorDistance(c.b, c.a), c.distance);
     }
-    EXPECT_EQ(colordistance(0xFF8000, 0xFF7F7F), 7488);
+    EXPECT_EQ(colorDistance(0xFF8000, 0xFF7F7F), 7488);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,8 +434,8 @@ TEST(RenderPreview, GreyCfxIndices) {
     o.build = false;
     const Rendered r = renderWith(o, src);
     const ConversionSettings start;
-    EXPECT_EQ(r.preview.at(0, 0), start.cfxpal[0]);
-    EXPECT_EQ(r.preview.at(1, 0), start.cfxpal[1]);
+    EXPECT_EQ(r.preview.at(0, 0), start.cfxPalette[0]);
+    EXPECT_EQ(r.preview.at(1, 0), start.cfxPalette[1]);
 }
 
 // "BW 1/1" with "1 Step": mid grey becomes a checkerboard that restarts at every tile's corner.
@@ -414,7 +474,7 @@ TEST(RenderPreview, RgbCfxOrangeAndMidGrey) {
         const Rendered r = renderWith(o, src);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                EXPECT_EQ(r.preview.at(x, y), start.cfxpal[c.indices[(x % 2) + 2 * (y % 2)]])
+                EXPECT_EQ(r.preview.at(x, y), start.cfxPalette[c.indices[(x % 2) + 2 * (y % 2)]])
                     << std::hex << c.color << std::dec << " dither " << c.ditherIndex << " at " << x
                     << ',' << y;
     }
@@ -432,8 +492,8 @@ TEST(RenderPreview, RgbCfxTiesGoToTheLowerRow) {
     };
     for (const auto& c : cases) {
         const auto& table = cfxMixTable();
-        ASSERT_EQ(colordistance(table[c.row].color, c.color),
-                  colordistance(table[c.tiedRow].color, c.color));
+        ASSERT_EQ(colorDistance(table[c.row].color, c.color),
+                  colorDistance(table[c.tiedRow].color, c.color));
         Picture src(2, 2, c.color);
         Options o;
         o.colorIndex = 1;
@@ -442,7 +502,7 @@ TEST(RenderPreview, RgbCfxTiesGoToTheLowerRow) {
         const Rendered r = renderWith(o, src);
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x)
-                EXPECT_EQ(r.preview.at(x, y), start.cfxpal[table[c.row].pattern[x + 2 * y]])
+                EXPECT_EQ(r.preview.at(x, y), start.cfxPalette[table[c.row].pattern[x + 2 * y]])
                     << std::hex << c.color << " at " << x << ',' << y;
     }
 }
@@ -466,13 +526,11 @@ TEST(RenderPreview, Filters) {
     for (const auto& c : cases) {
         EmulationModes modes;
         GammaTable gamma;
-        ConversionSettings s;
-        ComboBox1Change(s, modes, 0);
-        s.background = 0;
-        s.brightness = c.brightness, s.contrast = c.contrast, s.contrastmid = c.contrastmid;
-        s.redoffset = c.red, s.greenoffset = c.green, s.blueoffset = c.blue;
+        ConversionSettings s = withColorItem(0);
+        s.background = false;
+        s.filters = {c.brightness, c.contrast, c.contrastmid, c.red, c.green, c.blue};
         Picture src(1, 1, c.in), preview(1, 1);
-        ASSERT_TRUE(render(s, modes, gamma, src, preview, 1, 1).ok);
+        ASSERT_TRUE(render(s, modes, gamma, src, {1, 1}, preview).ok);
         EXPECT_EQ(preview.at(0, 0), c.out) << c.name << std::hex << " got " << preview.at(0, 0);
     }
 }
@@ -481,14 +539,13 @@ TEST(RenderPreview, BackgroundPixelKeepsItsColour) {
     for (bool bk : {true, false}) {
         EmulationModes modes;
         GammaTable gamma;
-        ConversionSettings s;
-        ComboBox1Change(s, modes, 0);
+        ConversionSettings s = withColorItem(0);
         s.background = bk;
-        s.brightness = 50;
+        s.filters.brightness = 50;
         Picture src(2, 1), preview(2, 1);
         src.at(0, 0) = kBkScan;
         src.at(1, 0) = 0x28EC0A;
-        ASSERT_TRUE(render(s, modes, gamma, src, preview, 1, 1).ok);
+        ASSERT_TRUE(render(s, modes, gamma, src, {1, 1}, preview).ok);
         EXPECT_EQ(preview.at(0, 0), bk ? kBkScan : 0x5AFF3B) << bk;
         EXPECT_EQ(preview.at(1, 0), 0x5AFF3Cu) << bk;
     }
@@ -507,12 +564,11 @@ TEST(RenderPreview, GammaBothDirections) {
         {true, true, 0x8C1CAC},
     };
     for (const auto& c : cases) {
-        ConversionSettings s;
-        ComboBox1Change(s, modes, 0);
-        s.gammagen = c.gen;
-        s.gammaview = c.view;
+        ConversionSettings s = withColorItem(0);
+        s.gammaGenerate = c.gen;
+        s.gammaView = c.view;
         Picture src(1, 1, 0x102030), preview(1, 1);
-        ASSERT_TRUE(render(s, modes, gamma, src, preview, 1, 1).ok);
+        ASSERT_TRUE(render(s, modes, gamma, src, {1, 1}, preview).ok);
         EXPECT_EQ(preview.at(0, 0), c.out)
             << c.gen << c.view << std::hex << " got " << preview.at(0, 0);
     }
@@ -588,8 +644,7 @@ TEST(RenderImage, LayoutOffsets) {
     o.ditherIndex = 0;
     o.sprite = 1;
     EmulationModes modes;
-    const ConversionSettings s = settingsFor(modes, o, 16, 1, 2, 1);
-    EXPECT_EQ(s.imagesize, 24);
+    EXPECT_EQ(settingsFor(modes, o, 16, 1, 2, 1).g.imageSize, 24);
     const Rendered r = renderWith(o, src, 2, 1);
     ASSERT_EQ(r.image.size(), 24u);
     // byte of layer i of tile t in copy d at storage position e: d * 12 + t * 6 + i * 2 + e
@@ -661,57 +716,71 @@ TEST(RenderImage, RgbModeWritesNothing) {
 // Refusals
 
 TEST(RenderRefusals, ChangeNothing) {
-    EmulationModes modes;
     GammaTable gamma;
     struct Case {
         const char* name;
         int pw, ph, cols, rows; // preview size, tile grid (source is 16 x 8)
-        void (*tweak)(ConversionSettings&);
+        void (*tweak)(ConversionSettings&, Geometry&, EmulationModes&);
         const char* message;
     } cases[] = {
         {"preview size", 16, 7, 1, 1, nullptr, kInvalidPictures},
         {"no tile columns", 16, 8, 0, 1, nullptr, kInvalidTileGrid},
         {"tiles without pixels", 16, 8, 17, 1, nullptr, kInvalidTileGrid},
         {"negative rows", 16, 8, 1, -1, nullptr, kInvalidTileGrid},
-        {"saturated image size", 16, 8, 1, 1,
-         [](ConversionSettings& s) { s.imagesize = INT32_MAX; }, kImageTooLarge},
-        {"saturated layer size", 16, 8, 1, 1,
-         [](ConversionSettings& s) { s.layersize = INT32_MAX; }, kImageTooLarge},
-        {"stale geometry", 16, 8, 1, 1, [](ConversionSettings& s) { s.layers = 3; },
+        {"refused geometry", 16, 8, 1, 1,
+         [](ConversionSettings&, Geometry& g, EmulationModes&) {
+             g.status = Status::failure(kImageTooLarge);
+         },
+         kImageTooLarge},
+        {"stale geometry", 16, 8, 1, 1,
+         [](ConversionSettings&, Geometry& g, EmulationModes&) { g.layers = 3; }, kInvalidGeometry},
+        {"background changed since", 16, 8, 1, 1,
+         [](ConversionSettings& s, Geometry&, EmulationModes&) { s.background = false; },
          kInvalidGeometry},
-        {"three sprites", 16, 8, 1, 1, [](ConversionSettings& s) { s.sprites = 3; },
+        {"three sprites", 16, 8, 1, 1,
+         [](ConversionSettings&, Geometry& g, EmulationModes&) { g.sprites = 3; },
          kInvalidGeometry},
         {"line too short", 16, 8, 1, 1,
-         [](ConversionSettings& s) {
-             s.linesize = 1;
-             s.layersize = 8, s.tilesize = 32, s.spritsize = 32, s.imagesize = 32;
+         [](ConversionSettings&, Geometry& g, EmulationModes&) {
+             g.lineSize = 1;
+             g.layerSize = 8, g.tileSize = 32, g.spriteSize = 32, g.imageSize = 32;
          },
          kInvalidGeometry},
-        {"dither level", 16, 8, 1, 1, [](ConversionSettings& s) { s.ditherlevel = 5; },
+        {"dither level", 16, 8, 1, 1,
+         [](ConversionSettings& s, Geometry&, EmulationModes&) {
+             s.dithering = static_cast<Dithering>(5);
+         },
          kInvalidSettings},
-        {"dither mask", 16, 8, 1, 1, [](ConversionSettings& s) { s.dithermask = 2; },
+        {"user scheme of too many colours", 16, 8, 1, 1,
+         [](ConversionSettings& s, Geometry&, EmulationModes& modes) {
+             s.scheme = kUserSequenceIndex;
+             modes.usersequence.colorcount = kMaxColors + 1;
+         },
          kInvalidSettings},
-        {"colour count", 16, 8, 1, 1, [](ConversionSettings& s) { s.colormode = 9; },
+        {"colour mode", 16, 8, 1, 1,
+         [](ConversionSettings& s, Geometry&, EmulationModes&) {
+             s.colorMode = static_cast<ColorMode>(7);
+         },
          kInvalidSettings},
-        {"colour mode", 16, 8, 1, 1, [](ConversionSettings& s) { s.colormode = -2; },
-         kInvalidSettings},
-        {"scheme index", 16, 8, 1, 1, [](ConversionSettings& s) { s.seqindex = 10; },
+        {"scheme index", 16, 8, 1, 1,
+         [](ConversionSettings& s, Geometry&, EmulationModes&) { s.scheme = 10; },
          kInvalidSettings},
     };
     const Picture src = randomPicture(16, 8, 5);
     for (const auto& c : cases) {
+        EmulationModes modes;
         ConversionSettings s;
-        calcsize(s, modes, 16, 8, 1, 1, {0, 0, false});
-        s.buildimage = 1;
-        s.imagebuff = {1, 2, 3};
-        if (c.tweak) c.tweak(s);
+        Geometry g = computeGeometry(s, modes, 16, 8, {1, 1});
+        std::vector<uint8_t> bytes = {1, 2, 3};
+        if (c.tweak) c.tweak(s, g, modes);
         Picture preview(c.pw, c.ph, 0x123456);
         const Picture before = preview;
-        const Status st = render(s, modes, gamma, src, preview, c.cols, c.rows);
+        const ImageOutput image{g, false, bytes};
+        const Status st = render(s, modes, gamma, src, {c.cols, c.rows}, preview, &image);
         EXPECT_FALSE(st.ok) << c.name;
         EXPECT_EQ(st.message, c.message) << c.name;
         EXPECT_EQ(preview, before) << c.name;
-        EXPECT_EQ(s.imagebuff, (std::vector<uint8_t>{1, 2, 3})) << c.name;
+        EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << c.name;
     }
 }
 
@@ -719,24 +788,36 @@ TEST(RenderRefusals, GeometryTooLargeForThirtyTwoBits) {
     EmulationModes modes;
     GammaTable gamma;
     ConversionSettings s;
-    calcsize(s, modes, 65535 * 8, 65535, 1, 1, {3, 0, false});
-    s.buildimage = 1;
+    s.sprites = SpriteCount::Eight;
+    const Geometry g = computeGeometry(s, modes, 65535 * 8, 65535, {1, 1});
     Picture src(8, 8), preview(8, 8, 7);
-    const Status st = render(s, modes, gamma, src, preview, 1, 1);
+    std::vector<uint8_t> bytes;
+    const ImageOutput image{g, false, bytes};
+    const Status st = render(s, modes, gamma, src, {1, 1}, preview, &image);
     EXPECT_EQ(st.message, kImageTooLarge);
     EXPECT_EQ(preview, Picture(8, 8, 7));
-    EXPECT_TRUE(s.imagebuff.empty());
+    EXPECT_TRUE(bytes.empty());
 }
 
-TEST(RenderRefusals, PreviewOnlyNeedsNoGeometryAndKeepsTheImage) {
+TEST(RenderRefusals, PreviewOnlyNeedsNoGeometry) {
     EmulationModes modes;
     GammaTable gamma;
     ConversionSettings s; // geometry never computed
-    s.imagebuff = {9};
     Picture src(4, 4, grey(255)), preview(4, 4, 0);
-    EXPECT_TRUE(render(s, modes, gamma, src, preview, 1, 1).ok);
+    EXPECT_TRUE(render(s, modes, gamma, src, {1, 1}, preview).ok);
     EXPECT_EQ(preview, Picture(4, 4, grey(255)));
-    EXPECT_EQ(s.imagebuff, std::vector<uint8_t>{9});
+}
+
+TEST(RenderImage, TheCallersBufferIsReusedWhole) {
+    EmulationModes modes;
+    GammaTable gamma;
+    ConversionSettings s = withColorItem(3); // "BW 1/1" with "Create BK": two layers
+    const Geometry g = computeGeometry(s, modes, 8, 1, {1, 1});
+    std::vector<uint8_t> bytes(100, 0x5A);
+    Picture src(8, 1, grey(255)), preview(8, 1);
+    const ImageOutput image{g, false, bytes};
+    ASSERT_TRUE(render(s, modes, gamma, src, {1, 1}, preview, &image).ok);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0x00})); // white, no background pixel
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -764,23 +845,27 @@ void compareWithReference(const Comparison& c, uint32_t seed) {
     EmulationModes modes;
     if (c.eightLayers) modes.usersequence = eightLayerScheme();
     const GammaTable gamma = scrambledGamma();
-    ConversionSettings s = settingsFor(modes, c.o, c.w, c.h, c.cols, c.rows);
-    s.brightness = c.brightness, s.contrast = c.contrast, s.contrastmid = c.contrastmid;
-    s.redoffset = c.red, s.greenoffset = c.green, s.blueoffset = c.blue;
-    s.gammagen = c.gammagen, s.gammaview = c.gammaview;
+    Setup u = settingsFor(modes, c.o, c.w, c.h, c.cols, c.rows);
+    ConversionSettings& s = u.s;
+    s.filters = {c.brightness, c.contrast, c.contrastmid, c.red, c.green, c.blue};
+    s.gammaGenerate = c.gammagen, s.gammaView = c.gammaview;
     const Picture src = randomPicture(c.w, c.h, seed);
     Picture preview(c.w, c.h, 0xFFFFFF);
-    const Reference ref = referenceRender(s, modes, gamma, src, preview, c.cols, c.rows);
-    const Status st = render(s, modes, gamma, src, preview, c.cols, c.rows);
+    const Reference ref = referenceRender(flatten(s, modes, u.g, c.o.build, c.o.mlc), modes, gamma,
+                                          src, preview, c.cols, c.rows);
+    std::vector<uint8_t> bytes;
+    const ImageOutput image{u.g, c.o.mlc, bytes};
+    const Status st =
+        render(s, modes, gamma, src, {c.cols, c.rows}, preview, c.o.build ? &image : nullptr);
     ASSERT_TRUE(st.ok) << st.message << ' ' << describe(c);
     ASSERT_EQ(preview.pixels.size(), ref.preview.pixels.size());
     for (size_t i = 0; i < preview.pixels.size(); ++i)
         ASSERT_EQ(preview.pixels[i], ref.preview.pixels[i])
             << "preview pixel " << i % c.w << ',' << i / c.w << ' ' << describe(c);
     if (c.o.build) {
-        ASSERT_EQ(s.imagebuff.size(), ref.image.size()) << describe(c);
+        ASSERT_EQ(bytes.size(), ref.image.size()) << describe(c);
         for (size_t i = 0; i < ref.image.size(); ++i)
-            ASSERT_EQ(s.imagebuff[i], ref.image[i]) << "image byte " << i << ' ' << describe(c);
+            ASSERT_EQ(bytes[i], ref.image[i]) << "image byte " << i << ' ' << describe(c);
     }
 }
 

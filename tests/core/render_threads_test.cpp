@@ -61,21 +61,24 @@ Output renderCase(const Case& c, int threads, bool inPlace) {
     GammaTable gamma;
     ConversionSettings s;
     s.background = c.bk;
-    ComboBox1Change(s, modes, c.colorIndex);
-    ComboBox2Change(s, c.ditherIndex);
-    s.mlcorder = c.mlc;
-    s.buildimage = c.build;
-    calcsize(s, modes, c.w, c.h, c.cols, c.rows, GeometryControls{c.sprite, c.layout, c.stabilize});
-    Picture source = testPicture(c.w, c.h, swapRedBlue(s.bkcolor & 0xFFFFFF));
+    applyColorModeItem(s, *colorModeItemAt(c.colorIndex));
+    s.dithering = static_cast<Dithering>(c.ditherIndex);
+    s.sprites = static_cast<SpriteCount>(c.sprite);
+    s.layout = static_cast<BufferLayout>(c.layout);
+    s.stabilize = c.stabilize;
+    const TileCounts grid{c.cols, c.rows};
+    const Geometry g = computeGeometry(s, modes, c.w, c.h, grid);
+    Picture source = testPicture(c.w, c.h, swapRedBlue(s.bkColor & 0xFFFFFF));
     Output out;
+    const ImageOutput image{g, c.mlc, out.image};
+    const ImageOutput* build = c.build ? &image : nullptr;
     if (inPlace) {
-        out.status = render(s, modes, gamma, source, source, c.cols, c.rows, threads);
+        out.status = render(s, modes, gamma, source, grid, source, build, threads);
         out.preview = std::move(source);
     } else {
         out.preview = Picture(c.w, c.h, 0xFFFFFF);
-        out.status = render(s, modes, gamma, source, out.preview, c.cols, c.rows, threads);
+        out.status = render(s, modes, gamma, source, grid, out.preview, build, threads);
     }
-    out.image = s.imagebuff;
     return out;
 }
 

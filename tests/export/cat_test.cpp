@@ -13,21 +13,25 @@ using testing::crlfLines;
 using testing::ScriptedPrompts;
 using testing::text;
 
-// A job over `tiles` tiles of `layers` layers; byte i of the block is i mod 251.
-ExportJob catJob(int colormode, int tiles, int width, int layers, int layersize, Bytes old = {}) {
+// A job over `tiles` tiles of `layers` layers; byte i of the block is i mod 251. The colour mode
+// is -1 (RGB CFX), 1 (Grey CFX) or the emulated colour count.
+ExportJob catJob(int colormode, int tiles, int width, int layers, int layerSize, Bytes old = {}) {
     ExportJob j;
     j.file.content = std::move(old);
-    j.colormode = colormode;
+    j.colorMode = colormode == -1  ? ColorMode::RgbCfx
+                  : colormode == 1 ? ColorMode::GreyCfx
+                                   : ColorMode::Emulated;
+    j.colorCount = colormode >= 2 ? colormode : 4;
     j.layers = layers;
-    j.layersize = layersize;
+    j.layerSize = layerSize;
     j.header.tiles = static_cast<uint8_t>(tiles);
     j.header.width = static_cast<uint8_t>(width);
-    j.header.layersize = static_cast<uint16_t>(layersize);
-    j.header.tilesize = static_cast<uint16_t>(layers * layersize);
-    j.datablock.resize(static_cast<size_t>(tiles) * static_cast<size_t>(layers * layersize));
-    for (size_t i = 0; i < j.datablock.size(); ++i)
-        j.datablock[i] = static_cast<uint8_t>(i % 251);
-    j.datasize = static_cast<int32_t>(j.datablock.size());
+    j.header.layerSize = static_cast<uint16_t>(layerSize);
+    j.header.tileSize = static_cast<uint16_t>(layers * layerSize);
+    j.dataBlock.resize(static_cast<size_t>(tiles) * static_cast<size_t>(layers * layerSize));
+    for (size_t i = 0; i < j.dataBlock.size(); ++i)
+        j.dataBlock[i] = static_cast<uint8_t>(i % 251);
+    j.dataSize = static_cast<int32_t>(j.dataBlock.size());
     return j;
 }
 
@@ -45,8 +49,8 @@ TEST(WriteMlc, OneBwTileRepeatsLayerZero) {
     ScriptedPrompts prompts;
     prompts.nameAnswers = {std::string("ITEM"), std::string("A")};
     ExportJob j = catJob(2, 1, 8, 2, 8);
-    ASSERT_TRUE(writemlc(j, prompts).ok);
-    const auto& b = j.datablock;
+    ASSERT_TRUE(writeMlc(j, prompts).ok);
+    const auto& b = j.dataBlock;
     EXPECT_EQ(crlfLines(text(j.file.content)),
               (std::vector<std::string>{"%Header Record", "Format:MCS1", "Type Number:1",
                                         "File Name:ITEM", "Option Name:", "Communication SW:0",
@@ -77,7 +81,7 @@ TEST(WriteMlc, OneBwTileRepeatsLayerZero) {
 
 TEST(WriteMlc, TilesAndLayersByMode) {
     struct Case {
-        int colormode, tiles, width, layers, layersize;
+        int colormode, tiles, width, layers, layerSize;
         const char* size;
         size_t dataLines; // per tile
     };
@@ -88,8 +92,8 @@ TEST(WriteMlc, TilesAndLayersByMode) {
     };
     for (const auto& c : cases) {
         ScriptedPrompts prompts;
-        ExportJob j = catJob(c.colormode, c.tiles, c.width, c.layers, c.layersize);
-        ASSERT_TRUE(writemlc(j, prompts).ok);
+        ExportJob j = catJob(c.colormode, c.tiles, c.width, c.layers, c.layerSize);
+        ASSERT_TRUE(writeMlc(j, prompts).ok);
         const auto lines = crlfLines(text(j.file.content));
         const size_t perTile = 1 + c.dataLines;
         ASSERT_EQ(lines.size(), 11 + perTile * c.tiles + 2);
@@ -100,13 +104,13 @@ TEST(WriteMlc, TilesAndLayersByMode) {
             size_t layer = 0;
             for (size_t k = 1; k <= c.dataLines; ++k) {
                 if (c.colormode == 2 && k == 1) {
-                    EXPECT_EQ(lines[at + k], hex(j.datablock, t * j.header.tilesize, c.layersize));
+                    EXPECT_EQ(lines[at + k], hex(j.dataBlock, t * j.header.tileSize, c.layerSize));
                     continue;
                 }
                 EXPECT_EQ(
                     lines[at + k],
-                    hex(j.datablock, t * j.header.tilesize + layer * c.layersize, c.layersize));
-                EXPECT_EQ(lines[at + k].size(), 2u * c.layersize);
+                    hex(j.dataBlock, t * j.header.tileSize + layer * c.layerSize, c.layerSize));
+                EXPECT_EQ(lines[at + k].size(), 2u * c.layerSize);
                 ++layer;
             }
             for (size_t k = 0; k < perTile; ++k)
@@ -123,10 +127,10 @@ TEST(WriteMlc, TilesAndLayersByMode) {
 TEST(WriteMlc, StopsWhereTheBlockEndsAndCountsWhatWasBuilt) {
     ScriptedPrompts prompts;
     ExportJob j = catJob(2, 2, 8, 2, 8);
-    j.datasize = 20; // tile 1 ends after 4 bytes of its repeated layer 0
-    ASSERT_TRUE(writemlc(j, prompts).ok);
+    j.dataSize = 20; // tile 1 ends after 4 bytes of its repeated layer 0
+    ASSERT_TRUE(writeMlc(j, prompts).ok);
     const std::string t = text(j.file.content);
-    const auto& b = j.datablock;
+    const auto& b = j.dataBlock;
     const std::string body = "#BITM [MyImage 8\r\n" + hex(b, 0, 8) + "\r\n" + hex(b, 0, 8) +
                              "\r\n" + hex(b, 8, 8) + "\r\n#BITM [MyImage 8\r\n" + hex(b, 16, 4);
     const size_t capacity = body.size() - 5 + 11; // five line ends
@@ -142,7 +146,7 @@ TEST(WriteMlc, BodyEndsWhereTheBlockEnds) {
     const std::string m0 = "1011121314151617\r\n", m1 = "18191A1B1C1D1E1F\r\n";
     struct Case {
         const char* what;
-        int32_t datasize;
+        int32_t dataSize;
         int32_t settingsLayersize; // the settings' value; the header keeps 8
         std::string body;
         int capacity;
@@ -160,9 +164,9 @@ TEST(WriteMlc, BodyEndsWhereTheBlockEnds) {
     for (const auto& c : cases) {
         ScriptedPrompts prompts;
         ExportJob j = catJob(2, 2, 8, 2, 8);
-        j.datasize = c.datasize;
-        j.layersize = c.settingsLayersize;
-        ASSERT_TRUE(writemlc(j, prompts).ok) << c.what;
+        j.dataSize = c.dataSize;
+        j.layerSize = c.settingsLayersize;
+        ASSERT_TRUE(writeMlc(j, prompts).ok) << c.what;
         EXPECT_EQ(text(j.file.content), "%Header Record\r\nFormat:MCS1\r\nType Number:1\r\n"
                                         "File Name:MLCIMG1\r\nOption Name:\r\n"
                                         "Communication SW:0\r\nCapacity:" +
@@ -178,7 +182,7 @@ TEST(WriteMlc, BodyEndsWhereTheBlockEnds) {
 TEST(WriteMlc, AppendedTextFollowsTheOldContent) {
     ScriptedPrompts prompts;
     ExportJob j = catJob(2, 1, 8, 2, 8, Bytes{'o', 'l', 'd', '\r', '\n'});
-    ASSERT_TRUE(writemlc(j, prompts).ok);
+    ASSERT_TRUE(writeMlc(j, prompts).ok);
     EXPECT_EQ(text(j.file.content).substr(0, 21), "old\r\n%Header Record\r\n");
 }
 
@@ -201,14 +205,14 @@ TEST(WritePicture, OneSheetPerLayer) {
     for (const auto& c : cases) {
         ScriptedPrompts prompts;
         ExportJob j = catJob(c.colormode, 1, 128, c.layers, 1024);
-        ASSERT_TRUE(writepicture(j, prompts).ok);
+        ASSERT_TRUE(writeCatPicture(j, prompts).ok);
         const auto lines = crlfLines(text(j.file.content));
         std::vector<std::string> expected = pictureHead(c.sw, "Picture1");
         for (int i = 0; i < c.layers; ++i) {
             expected.push_back("Sheet:1");
             expected.push_back("Color:" + std::to_string(i + 1));
             for (int k = 0; k < 1024; k += 16)
-                expected.push_back(hex(j.datablock, i * 1024 + k, 16));
+                expected.push_back(hex(j.dataBlock, i * 1024 + k, 16));
         }
         expected.push_back("%End");
         EXPECT_EQ(lines, expected);
@@ -221,9 +225,9 @@ TEST(WritePicture, OnlyWholeLinesOfSixteenBytes) {
     ScriptedPrompts prompts;
     prompts.nameAnswers = {std::string("P")};
     ExportJob j = catJob(2, 1, 128, 2, 40);
-    ASSERT_TRUE(writepicture(j, prompts).ok);
+    ASSERT_TRUE(writeCatPicture(j, prompts).ok);
     auto expected = pictureHead("1", "P");
-    const auto& b = j.datablock;
+    const auto& b = j.dataBlock;
     for (const char* l : {"Sheet:1", "Color:1"})
         expected.push_back(l);
     expected.push_back(hex(b, 0, 16));
@@ -243,7 +247,7 @@ TEST(WritePicture, PrintingEndsWhereTheBlockEnds) {
     const std::string l10 = "28292A2B2C2D2E2F3031323334353637",
                       l11 = "38393A3B3C3D3E3F4041424344454647";
     struct Case {
-        int32_t datasize;
+        int32_t dataSize;
         std::vector<std::string> sheets;
     };
     const Case cases[] = {
@@ -259,15 +263,15 @@ TEST(WritePicture, PrintingEndsWhereTheBlockEnds) {
     for (const auto& c : cases) {
         ScriptedPrompts prompts;
         ExportJob j = catJob(2, 1, 128, 2, 40);
-        j.datasize = c.datasize;
-        ASSERT_TRUE(writepicture(j, prompts).ok);
+        j.dataSize = c.dataSize;
+        ASSERT_TRUE(writeCatPicture(j, prompts).ok);
         std::string expected;
         for (const auto& l : pictureHead("1", "Picture1"))
             expected += l + "\r\n";
         for (const auto& l : c.sheets)
             expected += l + "\r\n";
         expected += "%End\r\n";
-        EXPECT_EQ(text(j.file.content), expected) << c.datasize;
+        EXPECT_EQ(text(j.file.content), expected) << c.dataSize;
     }
 }
 
@@ -275,11 +279,11 @@ TEST(WritePicture, SheetsUseTheSettingsLayerSize) {
     // A layer of 65552 bytes: the header's 16-bit layer size (16) does not address the sheets.
     ScriptedPrompts prompts;
     ExportJob j = catJob(2, 1, 128, 2, 16);
-    j.layersize = 65552;
-    j.datablock.assign(2 * 65552, 0);
-    std::fill(j.datablock.begin() + 65552, j.datablock.begin() + 65552 + 16, 0xAB);
-    j.datasize = static_cast<int32_t>(j.datablock.size());
-    ASSERT_TRUE(writepicture(j, prompts).ok);
+    j.layerSize = 65552;
+    j.dataBlock.assign(2 * 65552, 0);
+    std::fill(j.dataBlock.begin() + 65552, j.dataBlock.begin() + 65552 + 16, 0xAB);
+    j.dataSize = static_cast<int32_t>(j.dataBlock.size());
+    ASSERT_TRUE(writeCatPicture(j, prompts).ok);
     const auto lines = crlfLines(text(j.file.content));
     ASSERT_EQ(lines.size(), 19u + 2 * (2 + 4097) + 1);
     EXPECT_EQ(lines[19 + 1], "Color:1");
@@ -291,13 +295,13 @@ TEST(WritePicture, SheetsUseTheSettingsLayerSize) {
 TEST(WritePicture, StopsWhereTheBlockEnds) {
     ScriptedPrompts prompts;
     ExportJob j = catJob(-1, 1, 128, 4, 1024);
-    j.datasize = 1024 + 40; // two whole lines of layer 1, then the block ends
-    ASSERT_TRUE(writepicture(j, prompts).ok);
+    j.dataSize = 1024 + 40; // two whole lines of layer 1, then the block ends
+    ASSERT_TRUE(writeCatPicture(j, prompts).ok);
     const auto lines = crlfLines(text(j.file.content));
     ASSERT_EQ(lines.size(), 19u + 2 + 64 + 2 + 2 + 1);
     EXPECT_EQ(lines[19 + 66], "Sheet:1");
     EXPECT_EQ(lines[19 + 67], "Color:2");
-    EXPECT_EQ(lines[19 + 69], hex(j.datablock, 1024 + 16, 16));
+    EXPECT_EQ(lines[19 + 69], hex(j.dataBlock, 1024 + 16, 16));
     EXPECT_EQ(lines.back(), "%End");
 }
 

@@ -2,6 +2,8 @@
 // failed saves that leave every file as it was.
 #include "pokuimg/export/driver.h"
 
+#include "pokuimg/core/render.h"
+
 #include "pokuimg/export/rle.h"
 #include "pokuimg/export/writers.h"
 #include "scripted_prompts.h"
@@ -23,20 +25,35 @@ class ExportDriver : public testing::TempDir {
     ConverterState state;
     ScriptedPrompts prompts;
     ExportControls controls;
+    ExportResult last;
 
     void bw(bool background) {
-        state.settings.colormode = 2;
-        state.settings.seqindex = 0;
-        state.settings.background = background ? 1 : 0;
+        state.settings.colorMode = ColorMode::Emulated;
+        state.settings.scheme = 0;
+        state.settings.background = background;
     }
-    // The main window keeps the geometry up to date with calcsize; the checks read it.
+    // The main window keeps the geometry up to date; the checks read it.
     void geometry(const Picture& pic, int cols = 1, int rows = 1) {
-        calcsize(state.settings, state.modes, pic.width, pic.height, cols, rows, controls.geometry);
+        state.geometry =
+            computeGeometry(state.settings, state.modes, pic.width, pic.height, {cols, rows});
     }
     ExportOutcome run(const Picture& pic, const std::string& name, int cols = 1, int rows = 1) {
         geometry(pic, cols, rows);
         prompts.saveAnswer = path(name);
-        return Button5Click(state, pic, cols, rows, controls, prompts);
+        last = exportImage(state, pic, {cols, rows}, controls, prompts);
+        if (last.geometry) state.geometry = *last.geometry;
+        return last.outcome;
+    }
+    // DestinationImage as a render of `pic` with the state's settings builds it.
+    Bytes imageOf(const Picture& pic, int cols = 1, int rows = 1, bool mlc = false) {
+        const Geometry g =
+            computeGeometry(state.settings, state.modes, pic.width, pic.height, {cols, rows});
+        Bytes bytes;
+        Picture preview(pic.width, pic.height);
+        const ImageOutput out{g, mlc, bytes};
+        EXPECT_TRUE(
+            render(state.settings, state.modes, state.gamma, pic, {cols, rows}, preview, &out).ok);
+        return bytes;
     }
 };
 
@@ -50,40 +67,38 @@ Picture dotted(int w, int h) {
 TEST_F(ExportDriver, RefusalsShowOnlyTheirMessage) {
     struct Case {
         const char* format;
-        int colormode;
+        ColorMode mode;
         bool picture;
         const char* message;
-        uint8_t mlcorder;
     };
     const Case cases[] = {
-        {"OKU Image", 7, false, "No image loaded!", 1},
-        {"cat/mlc", 7, true, "Select an output format!", 0},
-        {"CAT/MLC ", 7, true, "Select an output format!", 0},
-        {"CAT/MLC", 0, true, "Can't export true color RGB mode. Use \"Store DST\"!", 1},
-        {"OKU Image", 0, true, "Can't export true color RGB mode. Use \"Store DST\"!", 0},
+        {"OKU Image", ColorMode::Emulated, false, "No image loaded!"},
+        {"cat/mlc", ColorMode::Emulated, true, "Select an output format!"},
+        {"CAT/MLC ", ColorMode::Emulated, true, "Select an output format!"},
+        {"CAT/MLC", ColorMode::Rgb, true, "Can't export true color RGB mode. Use \"Store DST\"!"},
+        {"OKU Image", ColorMode::Rgb, true, "Can't export true color RGB mode. Use \"Store DST\"!"},
     };
     for (const auto& c : cases) {
         ConverterState s;
-        s.settings.colormode = c.colormode;
-        s.settings.mlcorder = 1;
+        s.settings.colorMode = c.mode;
         ScriptedPrompts p;
         ExportControls ctl;
-        ctl.outputFormat = c.format;
-        ctl.linkfont = true;
-        ctl.writeheader = false;
-        const ExportOutcome out =
-            Button5Click(s, c.picture ? Picture(8, 8) : Picture(), 1, 1, ctl, p);
-        EXPECT_EQ(out, ExportOutcome::Refused) << c.format;
+        ctl.outputFormat = outputFormatFromText(c.format);
+        ctl.linkFont = true;
+        ctl.writeHeader = false;
+        const ExportResult out =
+            exportImage(s, c.picture ? Picture(8, 8) : Picture(), {1, 1}, ctl, p);
+        EXPECT_EQ(out.outcome, ExportOutcome::Refused) << c.format;
+        EXPECT_FALSE(out.geometry) << c.format;
         EXPECT_EQ(p.messages, std::vector<std::string>{c.message}) << c.format;
         EXPECT_EQ(p.order, std::vector<std::string>{"message"}) << c.format;
-        EXPECT_EQ(s.settings.mlcorder, c.mlcorder) << c.format;
     }
     EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(ExportDriver, CleanMlcGoesStraightToTheSaveDialog) {
     bw(true);
-    controls.outputFormat = "CAT/MLC";
+    controls.outputFormat = outputFormatFromText("CAT/MLC");
     ASSERT_EQ(run(Picture(8, 8), "a.cat"), ExportOutcome::Written);
     EXPECT_EQ(prompts.order, (std::vector<std::string>{"save", "name", "name"}));
     EXPECT_EQ(prompts.filters, std::vector<std::string>{"Casio file (*.cat)|*.CAT"});
@@ -132,16 +147,18 @@ TEST_F(ExportDriver, QuestionsComeInTheDriversOrder) {
         ScriptedPrompts p;
         p.saveAnswer = path(name);
         ExportControls ctl;
-        ctl.outputFormat = c.format;
-        ctl.appendfile = c.append;
+        ctl.outputFormat = outputFormatFromText(c.format);
+        ctl.appendFile = c.append;
         ctl.rle = c.rle;
-        ctl.writeheader = c.header;
-        ctl.geometry.layoutIndex = std::string(c.format) == "CAT/Picture" ? 1 : 0;
+        ctl.writeHeader = c.header;
+        state.settings.layout =
+            std::string(c.format) == "CAT/Picture" ? BufferLayout::Columns : BufferLayout::Rows;
         bw(std::string(c.format) == "CAT/MLC");
         const Picture pic =
             std::string(c.format) == "CAT/Picture" ? Picture(128, 64) : Picture(8 * c.cols, 8);
-        calcsize(state.settings, state.modes, pic.width, pic.height, c.cols, 1, ctl.geometry);
-        EXPECT_EQ(Button5Click(state, pic, c.cols, 1, ctl, p), ExportOutcome::Written) << c.format;
+        geometry(pic, c.cols, 1);
+        EXPECT_EQ(exportImage(state, pic, {c.cols, 1}, ctl, p).outcome, ExportOutcome::Written)
+            << c.format;
         EXPECT_EQ(p.order, c.order) << c.format;
         EXPECT_EQ(p.nameCaptions, c.captions) << c.format;
     }
@@ -156,19 +173,19 @@ TEST_F(ExportDriver, SaveDialogFilterPerFormat) {
     for (const auto& [format, filter] : cases) {
         ScriptedPrompts p; // no save answer: cancelled
         ExportControls ctl;
-        ctl.outputFormat = format;
-        EXPECT_EQ(Button5Click(state, Picture(8, 8), 1, 1, ctl, p), ExportOutcome::Cancelled);
+        ctl.outputFormat = outputFormatFromText(format);
+        EXPECT_EQ(exportImage(state, Picture(8, 8), {1, 1}, ctl, p).outcome,
+                  ExportOutcome::Cancelled);
         ASSERT_EQ(p.filters.size(), 1u);
         EXPECT_EQ(p.filters[0], filter);
-        EXPECT_EQ(state.settings.mlcorder, std::string(format) == "CAT/MLC" ? 1 : 0);
     }
     EXPECT_TRUE(entries().empty());
 }
 
 TEST_F(ExportDriver, WarningsAreShownTogetherAndAbortWritesNothing) {
-    controls.outputFormat = "CAT/Picture";
-    controls.linkfont = true;
-    controls.geometry.layoutIndex = 0;
+    controls.outputFormat = outputFormatFromText("CAT/Picture");
+    controls.linkFont = true;
+    state.settings.layout = BufferLayout::Rows;
     prompts.warningAnswers = {false};
     EXPECT_EQ(run(Picture(100, 40), "p.cat"), ExportOutcome::WarningsAborted);
     ASSERT_EQ(prompts.warningsShown.size(), 1u);
@@ -179,21 +196,21 @@ TEST_F(ExportDriver, WarningsAreShownTogetherAndAbortWritesNothing) {
 
     // Accepted, the file is written as the settings say: sprites and all.
     ScriptedPrompts accept;
-    controls.outputFormat = "CAT/MLC";
-    GeometryControls g;
-    g.spriteIndex = 1;
-    controls.geometry = g;
+    controls.outputFormat = outputFormatFromText("CAT/MLC");
+    state.settings.sprites = SpriteCount::Two;
     bw(true);
     geometry(Picture(8, 8));
     accept.saveAnswer = path("m.cat");
-    EXPECT_EQ(Button5Click(state, Picture(8, 8), 1, 1, controls, accept), ExportOutcome::Written);
+    const ExportResult done = exportImage(state, Picture(8, 8), {1, 1}, controls, accept);
+    EXPECT_EQ(done.outcome, ExportOutcome::Written);
     EXPECT_EQ(accept.warningsShown[0].lines,
               (std::vector<std::string>{
                   ">>Warning: CAT/MLC and CAT/Picture format will discard font and "
                   "anination data!",
                   "", ">>Warning: CAT/MLC and CAT/Picture format don't support tile sprites!", "",
                   ">>Warning: CAT/MLC format supports 8x8 and 16x16 tiles only!", ""}));
-    EXPECT_EQ(state.settings.sprites, 2);
+    ASSERT_TRUE(done.geometry);
+    EXPECT_EQ(done.geometry->sprites, 2);
     EXPECT_NE(testing::text(readAll(path("m.cat"))).find("#BITM [MyImage 8\r\n"),
               std::string::npos);
 }
@@ -203,18 +220,17 @@ TEST_F(ExportDriver, NewBinaryFileHoldsTheExportBuild) {
     Picture preview(100, 40, 0x123456);
     geometry(preview);
     prompts.saveAnswer = path("plain");
-    ASSERT_EQ(Button5Click(state, dotted(100, 40), 1, 1, controls, prompts, &preview),
+    ASSERT_EQ(exportImage(state, dotted(100, 40), {1, 1}, controls, prompts, &preview).outcome,
               ExportOutcome::Written);
     EXPECT_EQ(entries(), std::vector<std::string>{"plain"});
     const Bytes f = readAll(path("plain"));
-    const Bytes& image = state.settings.imagebuff;
+    const Bytes image = imageOf(dotted(100, 40));
     ASSERT_EQ(image.size(), 2080u);
     ASSERT_EQ(f.size(), 26u + 2080u);
     EXPECT_EQ(std::memcmp(f.data(), "OKUM20\x01\x00", 8), 0);
-    EXPECT_EQ(readtimg(f.data() + 8),
-              (timg{0x32, 0x10, 100, 40, 1, 13, 520, 2080, 2080, 2080, 26}));
+    EXPECT_EQ(readImageHeader(f.data() + 8),
+              (ImageHeader{0x32, 0x10, 100, 40, 1, 13, 520, 2080, 2080, 2080, 26}));
     EXPECT_EQ(Bytes(f.begin() + 26, f.end()), image);
-    EXPECT_EQ(state.settings.buildimage, 0);
     EXPECT_EQ(preview.at(0, 0), 0u); // re-rendered: black stays black
     EXPECT_EQ(preview.at(1, 0), 0xFFFFFFu);
 }
@@ -239,15 +255,15 @@ TEST_F(ExportDriver, LinkedFontAndAnimationBlocks) {
     };
     int n = 0;
     for (const auto& c : cases) {
-        controls.linkfont = c.font;
-        controls.linkanim = c.anim;
+        controls.linkFont = c.font;
+        controls.linkAnim = c.anim;
         const std::string name = "f" + std::to_string(n++) + ".img";
         ASSERT_EQ(run(Picture(8, 8, 0xFFFFFF), name), ExportOutcome::Written);
         const Bytes f = readAll(path(name));
-        const timg r = readtimg(f.data() + 8);
+        const ImageHeader r = readImageHeader(f.data() + 8);
         EXPECT_EQ(r.flags, c.flags);
-        EXPECT_EQ(r.imagesize, 8 + c.tail.size());
-        Bytes expected = state.settings.imagebuff;
+        EXPECT_EQ(r.imageSize, 8 + c.tail.size());
+        Bytes expected = imageOf(Picture(8, 8, 0xFFFFFF));
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
         EXPECT_EQ(Bytes(f.begin() + 26, f.end()), expected);
     }
@@ -257,7 +273,7 @@ TEST_F(ExportDriver, LinkedFontAndAnimationBlocks) {
     state.anim = {};
     ASSERT_EQ(run(Picture(8, 8), "none.img"), ExportOutcome::Written);
     const Bytes f = readAll(path("none.img"));
-    EXPECT_EQ(readtimg(f.data() + 8).flags, 0x00);
+    EXPECT_EQ(readImageHeader(f.data() + 8).flags, 0x00);
     EXPECT_EQ(f.size(), 26u + 8u);
 }
 
@@ -265,26 +281,26 @@ TEST_F(ExportDriver, RleReplacesTheBlockOnlyWhenItIsShorter) {
     bw(false);
     controls.rle = true;
     state.font = {1, 0x20, {0}};
-    controls.linkfont = true;
+    controls.linkFont = true;
     ASSERT_EQ(run(Picture(64, 64, 0xFFFFFF), "flat.img"), ExportOutcome::Written);
     Bytes f = readAll(path("flat.img"));
-    timg r = readtimg(f.data() + 8);
+    ImageHeader r = readImageHeader(f.data() + 8);
     EXPECT_EQ(r.flags, 0x80 | 0x20);
-    EXPECT_EQ(r.imagesize, f.size() - 26);
+    EXPECT_EQ(r.imageSize, f.size() - 26);
     EXPECT_LT(f.size() - 26, 512u);
     const RleExpanded expanded = rleexpand(f.data() + 26, f.size() - 26, 1 << 20);
     ASSERT_EQ(expanded.error, RleError::None);
-    Bytes uncompressed = state.settings.imagebuff;
+    Bytes uncompressed = imageOf(Picture(64, 64, 0xFFFFFF));
     for (uint8_t b : {0x01, 0x20, 0x00})
         uncompressed.push_back(b);
     EXPECT_EQ(expanded.data, uncompressed);
 
-    controls.linkfont = false;
+    controls.linkFont = false;
     ASSERT_EQ(run(Picture(8, 1), "tiny.img"), ExportOutcome::Written);
     f = readAll(path("tiny.img"));
-    r = readtimg(f.data() + 8);
+    r = readImageHeader(f.data() + 8);
     EXPECT_EQ(r.flags, 0x00);
-    EXPECT_EQ(Bytes(f.begin() + 26, f.end()), state.settings.imagebuff);
+    EXPECT_EQ(Bytes(f.begin() + 26, f.end()), imageOf(Picture(8, 1)));
 }
 
 TEST_F(ExportDriver, AcceptedRleInACatPicturePrintsTheShorterBlock) {
@@ -292,11 +308,11 @@ TEST_F(ExportDriver, AcceptedRleInACatPicturePrintsTheShorterBlock) {
     // dword runs of 65 groups (FF 00 00 00 00) and one of 61 (FB 00 00 00 00): 22 bytes. One
     // whole line of 16 bytes is printed; the other 6 bytes are an unfinished line.
     bw(false);
-    controls.outputFormat = "CAT/Picture";
+    controls.outputFormat = outputFormatFromText("CAT/Picture");
     controls.rle = true;
-    controls.geometry.layoutIndex = 1;
+    state.settings.layout = BufferLayout::Columns;
     ASSERT_EQ(run(Picture(128, 64, 0xFFFFFF), "rle.cat"), ExportOutcome::Written);
-    ASSERT_EQ(state.settings.imagebuff, Bytes(1024, 0));
+    ASSERT_EQ(imageOf(Picture(128, 64, 0xFFFFFF)), Bytes(1024, 0));
     ASSERT_EQ(prompts.warningsShown.size(), 1u);
     EXPECT_EQ(
         prompts.warningsShown[0].lines,
@@ -314,22 +330,22 @@ TEST_F(ExportDriver, AcceptedRleInACatPicturePrintsTheShorterBlock) {
 TEST_F(ExportDriver, AppendAddsAnImageToTheFile) {
     bw(false);
     ASSERT_EQ(run(dotted(8, 2), "two.img"), ExportOutcome::Written);
-    const Bytes first = state.settings.imagebuff;
+    const Bytes first = imageOf(dotted(8, 2));
     EXPECT_EQ(first, (Bytes{0x00, 0x80}));
     ASSERT_EQ(run(Picture(16, 16), "two.img"), ExportOutcome::Written);
     const Bytes f = readAll(path("two.img"));
     EXPECT_EQ(f[6], 2);
-    EXPECT_EQ(readtimg(f.data() + 8).imagebuff, 44u);
-    EXPECT_EQ(readtimg(f.data() + 26).imagebuff, 46u);
+    EXPECT_EQ(readImageHeader(f.data() + 8).dataOffset, 44u);
+    EXPECT_EQ(readImageHeader(f.data() + 26).dataOffset, 46u);
     EXPECT_EQ(Bytes(f.begin() + 44, f.begin() + 46), first);
-    EXPECT_EQ(Bytes(f.begin() + 46, f.end()), state.settings.imagebuff);
+    EXPECT_EQ(Bytes(f.begin() + 46, f.end()), imageOf(Picture(16, 16)));
     EXPECT_TRUE(prompts.overwritesShown.empty());
 }
 
 TEST_F(ExportDriver, OverwriteIsAskedAndAbortKeepsTheFile) {
     const Bytes old = {'k', 'e', 'e', 'p'};
     writeAll(path("o.img"), old);
-    controls.appendfile = false;
+    controls.appendFile = false;
     prompts.overwriteAnswers = {false};
     EXPECT_EQ(run(Picture(8, 8), "o.img"), ExportOutcome::OverwriteDeclined);
     ASSERT_EQ(prompts.overwritesShown.size(), 1u);
@@ -342,7 +358,7 @@ TEST_F(ExportDriver, OverwriteIsAskedAndAbortKeepsTheFile) {
 
     ASSERT_EQ(run(Picture(8, 8), "o.img"), ExportOutcome::Written);
     const Bytes f = readAll(path("o.img"));
-    EXPECT_EQ(f.size(), 26u + state.settings.imagesize);
+    EXPECT_EQ(f.size(), 26u + state.geometry.imageSize);
     EXPECT_EQ(f[6], 1);
 }
 
@@ -353,7 +369,8 @@ TEST_F(ExportDriver, AppendingToAnInvalidImageFileChangesNothing) {
         writeAll(path("bad.img"), old);
         ScriptedPrompts p;
         p.saveAnswer = path("bad.img");
-        EXPECT_EQ(Button5Click(state, Picture(8, 8), 1, 1, controls, p), ExportOutcome::Refused);
+        EXPECT_EQ(exportImage(state, Picture(8, 8), {1, 1}, controls, p).outcome,
+                  ExportOutcome::Refused);
         EXPECT_EQ(p.messages,
                   std::vector<std::string>{
                       "You try to append an ivalid OKU Image file. Uncheck \"Write Header\"!"});
@@ -372,13 +389,12 @@ TEST_F(ExportDriver, UnwritableTargetsAreRefusedBeforeAnythingIsBuilt) {
             ScriptedPrompts p;
             p.saveAnswer = *name ? path(name) : "";
             ExportControls ctl;
-            ctl.outputFormat = format;
-            state.settings.imagebuff.clear();
-            EXPECT_EQ(Button5Click(state, Picture(128, 64), 1, 1, ctl, p), ExportOutcome::Refused)
-                << name;
+            ctl.outputFormat = outputFormatFromText(format);
+            const ExportResult out = exportImage(state, Picture(128, 64), {1, 1}, ctl, p);
+            EXPECT_EQ(out.outcome, ExportOutcome::Refused) << name;
             EXPECT_EQ(p.messages, std::vector<std::string>{"Unable to write file!"}) << name;
             EXPECT_EQ(std::count(p.order.begin(), p.order.end(), "name"), 0) << name;
-            EXPECT_TRUE(state.settings.imagebuff.empty()) << name;
+            EXPECT_FALSE(out.geometry) << name; // nothing was built
         }
     }
     EXPECT_EQ(entries(), (std::vector<std::string>{"file", "folder"}));
@@ -397,9 +413,9 @@ TEST_F(ExportDriver, AFailedSaveReportsAndKeepsTheOldFile) {
                 ScriptedPrompts p;
                 p.saveAnswer = path(name);
                 ExportControls ctl;
-                ctl.outputFormat = format;
-                ctl.writeheader = std::string(name) != "keep.pas";
-                const ExportOutcome out = Button5Click(state, Picture(8, 8), 1, 1, ctl, p);
+                ctl.outputFormat = outputFormatFromText(format);
+                ctl.writeHeader = std::string(name) != "keep.pas";
+                const ExportOutcome out = exportImage(state, Picture(8, 8), {1, 1}, ctl, p).outcome;
                 EXPECT_EQ(out, ExportOutcome::Refused) << format << " " << name;
                 EXPECT_EQ(p.messages, std::vector<std::string>{"Unable to write file!"})
                     << format << " " << name;
@@ -414,9 +430,9 @@ TEST_F(ExportDriver, AFailedSaveReportsAndKeepsTheOldFile) {
 
 TEST_F(ExportDriver, CatMlcIsBuiltInMlcOrder) {
     bw(false);
-    controls.outputFormat = "CAT/MLC";
+    controls.outputFormat = outputFormatFromText("CAT/MLC");
     ASSERT_EQ(run(dotted(8, 2), "o.cat"), ExportOutcome::Written);
-    EXPECT_EQ(state.settings.imagebuff, (Bytes{0x80, 0x00}));
+    EXPECT_EQ(imageOf(dotted(8, 2), 1, 1, true), (Bytes{0x80, 0x00}));
     EXPECT_NE(
         testing::text(readAll(path("o.cat"))).find("#BITM [MyImage 8\r\n8000\r\n8000\r\n\\@00\r\n"),
         std::string::npos);

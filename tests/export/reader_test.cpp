@@ -23,34 +23,35 @@ class SourceReaders : public testing::TempDir {
     struct Image {
         Picture picture;
         int cols, rows;
-        int colormode, seqindex;
+        int scheme;
         bool background, rle, font;
     };
 
     void exportBoth(const std::string& format, const std::string& sourceName) {
         state.font = {3, 0x41, {3, 0, 5}};
         const Image images[] = {
-            {checker(24, 16), 3, 2, 7, 4, true, false, true},
-            {Picture(64, 64, 0xFFFFFF), 1, 1, 2, 0, false, true, false},
+            {checker(24, 16), 3, 2, 4, true, false, true},            // "7 Colors 3/3"
+            {Picture(64, 64, 0xFFFFFF), 1, 1, 0, false, true, false}, // "BW 1/1"
         };
         const char* names[] = {"First", "Second"};
         for (int k = 0; k < 2; ++k) {
             const Image& im = images[k];
-            state.settings.colormode = im.colormode;
-            state.settings.seqindex = static_cast<uint8_t>(im.seqindex);
+            state.settings.colorMode = ColorMode::Emulated;
+            state.settings.scheme = static_cast<uint8_t>(im.scheme);
             state.settings.background = im.background;
             ExportControls controls;
             controls.rle = im.rle;
-            controls.linkfont = im.font;
-            calcsize(state.settings, state.modes, im.picture.width, im.picture.height, im.cols,
-                     im.rows, controls.geometry);
+            controls.linkFont = im.font;
+            state.geometry = computeGeometry(state.settings, state.modes, im.picture.width,
+                                             im.picture.height, {im.cols, im.rows});
             for (const std::string& f : {std::string("OKU Image"), format}) {
-                controls.outputFormat = f;
+                controls.outputFormat = outputFormatFromText(f);
                 ScriptedPrompts prompts;
                 prompts.saveAnswer = path(f == "OKU Image" ? "image.img" : sourceName);
                 prompts.nameAnswers = {std::string(names[k])};
-                ASSERT_EQ(Button5Click(state, im.picture, im.cols, im.rows, controls, prompts),
-                          ExportOutcome::Written);
+                ASSERT_EQ(
+                    exportImage(state, im.picture, {im.cols, im.rows}, controls, prompts).outcome,
+                    ExportOutcome::Written);
             }
         }
     }
@@ -70,16 +71,16 @@ class SourceReaders : public testing::TempDir {
         std::ostringstream out;
         const size_t n = f[6] | (f[7] << 8);
         EXPECT_EQ(n, 2u);
-        EXPECT_EQ(readtimg(f.data() + 8).flags & 0x20, 0x20);  // font block
-        EXPECT_EQ(readtimg(f.data() + 26).flags & 0x80, 0x80); // RLE block
+        EXPECT_EQ(readImageHeader(f.data() + 8).flags & 0x20, 0x20);  // font block
+        EXPECT_EQ(readImageHeader(f.data() + 26).flags & 0x80, 0x80); // RLE block
         for (size_t i = 0; i < n; ++i) {
-            const timg r = readtimg(f.data() + 8 + 18 * i);
-            out << "R " << +r.imgmode << ' ' << +r.flags << ' ' << +r.width << ' ' << +r.height
-                << ' ' << +r.tiles << ' ' << +r.linesize << ' ' << r.layersize << ' ' << r.tilesize
-                << ' ' << r.spritsize << ' ' << r.imagesize << '\n'
+            const ImageHeader r = readImageHeader(f.data() + 8 + 18 * i);
+            out << "R " << +r.imageMode << ' ' << +r.flags << ' ' << +r.width << ' ' << +r.height
+                << ' ' << +r.tiles << ' ' << +r.lineSize << ' ' << r.layerSize << ' ' << r.tileSize
+                << ' ' << r.spriteSize << ' ' << r.imageSize << '\n'
                 << "D";
-            for (size_t k = 0; k < r.imagesize; ++k)
-                out << ' ' << +f[r.imagebuff + k];
+            for (size_t k = 0; k < r.imageSize; ++k)
+                out << ' ' << +f[r.dataOffset + k];
             out << '\n';
         }
         return out.str();

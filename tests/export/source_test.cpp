@@ -17,11 +17,11 @@ using testing::text;
 
 ExportJob sourceJob(Bytes data, bool header, Bytes old) {
     ExportJob j;
-    j.writeheader = header;
+    j.writeHeader = header;
     j.file.content = std::move(old);
-    j.datasize = static_cast<int32_t>(data.size());
-    j.datablock = std::move(data);
-    j.header = timg{0x32, 0x10, 100, 40, 1, 13, 520, 2080, 2080, 0x0820, 26};
+    j.dataSize = static_cast<int32_t>(data.size());
+    j.dataBlock = std::move(data);
+    j.header = ImageHeader{0x32, 0x10, 100, 40, 1, 13, 520, 2080, 2080, 0x0820, 26};
     return j;
 }
 
@@ -30,7 +30,7 @@ std::vector<std::string> appendedLines(int lang, Bytes data, bool header = false
     ScriptedPrompts prompts;
     prompts.nameAnswers.push_back(name);
     ExportJob j = sourceJob(std::move(data), header, Bytes{'x', '\r', '\n'});
-    EXPECT_TRUE(writesource(j, lang, prompts).ok);
+    EXPECT_TRUE(writeSource(j, static_cast<SourceLanguage>(lang), prompts).ok);
     EXPECT_EQ(prompts.nameCaptions, std::vector<std::string>{"Image name"});
     EXPECT_EQ(prompts.nameDefaults, std::vector<std::string>{"MyImage"});
     auto lines = crlfLines(text(j.file.content));
@@ -56,9 +56,9 @@ TEST(Hexnum, PadsAndFormsNumbersPerLanguage) {
         {0xC, 1, "$C", "0xC", "0Ch"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(hexnum(c.value, c.digits, 0), c.pascal);
-        EXPECT_EQ(hexnum(c.value, c.digits, 1), c.c);
-        EXPECT_EQ(hexnum(c.value, c.digits, 2), c.assembler);
+        EXPECT_EQ(hexNumber(c.value, c.digits, 0), c.pascal);
+        EXPECT_EQ(hexNumber(c.value, c.digits, 1), c.c);
+        EXPECT_EQ(hexNumber(c.value, c.digits, 2), c.assembler);
     }
 }
 
@@ -84,7 +84,7 @@ TEST(WriteSource, ThreeBytesAppendedWithoutHeaderByteForByte) {
     for (int lang = 0; lang < 3; ++lang) {
         ScriptedPrompts prompts;
         ExportJob j = sourceJob({0x01, 0xAB, 0x00}, false, Bytes{'x', '\r', '\n'});
-        ASSERT_TRUE(writesource(j, lang, prompts).ok);
+        ASSERT_TRUE(writeSource(j, static_cast<SourceLanguage>(lang), prompts).ok);
         EXPECT_EQ(text(j.file.content), expected[lang]) << lang;
     }
 }
@@ -107,7 +107,7 @@ TEST(WriteSource, NewFileBannerLineByLine) {
         for (bool header : {false, true}) {
             ScriptedPrompts prompts;
             ExportJob j = sourceJob({7}, header, {});
-            ASSERT_TRUE(writesource(j, lang, prompts).ok);
+            ASSERT_TRUE(writeSource(j, static_cast<SourceLanguage>(lang), prompts).ok);
             std::string expected;
             for (const auto& t : header ? nine : seven)
                 expected += open[lang] + t + close[lang] + "\r\n";
@@ -156,7 +156,7 @@ TEST(WriteSource, NewFileBannerHasSevenOrNineLines) {
     for (const auto& c : cases) {
         ScriptedPrompts prompts;
         ExportJob j = sourceJob({1, 2}, c.header, {});
-        ASSERT_TRUE(writesource(j, c.lang, prompts).ok);
+        ASSERT_TRUE(writeSource(j, static_cast<SourceLanguage>(c.lang), prompts).ok);
         const auto lines = crlfLines(text(j.file.content));
         std::vector<std::string> banner;
         for (const auto& l : lines) {
@@ -241,8 +241,8 @@ TEST(WriteSource, RecordTextPerLanguage) {
 TEST(WriteSource, LargeBlocksWidenTheArrayBoundButNotTheRecord) {
     ScriptedPrompts prompts;
     ExportJob j = sourceJob(Bytes(65537, 0), true, Bytes{'x'});
-    j.header.imagesize = static_cast<uint16_t>(65537);
-    ASSERT_TRUE(writesource(j, 0, prompts).ok);
+    j.header.imageSize = static_cast<uint16_t>(65537);
+    ASSERT_TRUE(writeSource(j, static_cast<SourceLanguage>(0), prompts).ok);
     const std::string t = text(j.file.content);
     EXPECT_NE(t.find("const MyImage_data: array[0..$10000] of byte = ("), std::string::npos);
     EXPECT_NE(t.find("    imagesize: $0001;"), std::string::npos);
@@ -251,7 +251,7 @@ TEST(WriteSource, LargeBlocksWidenTheArrayBoundButNotTheRecord) {
 TEST(WriteSource, EveryLineEndsWithCrLf) {
     ScriptedPrompts prompts;
     ExportJob j = sourceJob(Bytes(40, 3), true, {});
-    ASSERT_TRUE(writesource(j, 2, prompts).ok);
+    ASSERT_TRUE(writeSource(j, static_cast<SourceLanguage>(2), prompts).ok);
     const std::string t = text(j.file.content);
     ASSERT_GE(t.size(), 2u);
     EXPECT_EQ(t.substr(t.size() - 2), "\r\n");

@@ -35,22 +35,43 @@ const char* const kTexts[20] = {
     "Uncompressed image size + font & animation data is greater than 64KB",
 };
 
-// One 8 x 8 tile in "BW 1/1" with "Create BK", "Rows", "Create 1/8": clean for CAT/MLC.
-ConversionSettings cleanMlc() {
+// What the checks read as one record: the geometry, "Create BK" and the colour mode as -1
+// (RGB CFX), 1 (Grey CFX) or the emulated colour count.
+struct Input : Geometry {
+    int colormode = 7;
+    bool background = true;
+};
+
+WarningList warningsOf(const Input& in, int format, const ExportControls& controls,
+                       int32_t fontLength, uint16_t animLength) {
     ConversionSettings s;
+    EmulationModes modes;
+    s.background = in.background;
+    s.colorMode = in.colormode == -1  ? ColorMode::RgbCfx
+                  : in.colormode == 1 ? ColorMode::GreyCfx
+                                      : ColorMode::Emulated;
+    for (int k = 0; k < kUserSequenceIndex; ++k)
+        if (EmulationModes::builtin(k).colorcount == in.colormode)
+            s.scheme = static_cast<uint8_t>(k);
+    return exportWarnings(s, modes, in, static_cast<OutputFormat>(format), controls, fontLength,
+                          animLength);
+}
+
+// One 8 x 8 tile in "BW 1/1" with "Create BK", "Rows", "Create 1/8": clean for CAT/MLC.
+Input cleanMlc() {
+    Input s;
     s.colormode = 2;
-    s.seqindex = 0;
-    s.background = 1;
+    s.background = true;
     s.width = s.height = 8;
-    s.spritemode = 0;
+    s.spriteMode = 0;
     s.sprites = 1;
-    s.linesize = 1;
-    s.layersize = 8;
+    s.lineSize = 1;
+    s.layerSize = 8;
     s.layers = 2;
-    s.tilesize = 16;
+    s.tileSize = 16;
     s.tiles = 1;
-    s.spritsize = s.imagesize = 16;
-    s.rowlayout = 1;
+    s.spriteSize = s.imageSize = 16;
+    s.rowLayout = true;
     return s;
 }
 
@@ -66,16 +87,16 @@ std::vector<std::string> expectedLines(const std::vector<int>& numbers) {
 TEST(ExportWarnings, EachCheckWithItsText) {
     struct Case {
         const char* what;
-        int outformat;
-        std::function<void(ConversionSettings&, ExportControls&)> change;
+        int format;
+        std::function<void(Input&, ExportControls&)> change;
         std::vector<int> warnings;
     };
-    auto picture = [](ConversionSettings& s) {
+    auto picture = [](Input& s) {
         s.colormode = 2;
         s.width = 128;
         s.height = 64;
-        s.rowlayout = 0;
-        s.background = 0;
+        s.rowLayout = false;
+        s.background = false;
     };
     const Case cases[] = {
         {"clean MLC", 4, [](auto&, auto&) {}, {}},
@@ -83,55 +104,55 @@ TEST(ExportWarnings, EachCheckWithItsText) {
         {"clean image", 0, [](auto&, auto&) {}, {}},
         {"Grey CFX with BK", 0, [](auto& s, auto&) { s.colormode = 1; }, {1}},
         {"RGB CFX with BK", 0, [](auto& s, auto&) { s.colormode = -1; }, {1}},
-        {"MLC without BK", 4, [](auto& s, auto&) { s.background = 0; }, {2}},
+        {"MLC without BK", 4, [](auto& s, auto&) { s.background = false; }, {2}},
         {"MLC in 5 colours", 4, [](auto& s, auto&) { s.colormode = 5; }, {3}},
         {"MLC in Grey CFX", 4, [](auto& s, auto&) { s.colormode = 1; }, {1, 3}},
         {"MLC in 4 colours", 4, [](auto& s, auto&) { s.colormode = 4; }, {}},
         {"picture in Grey 1/2", 5, [&](auto& s, auto&) { picture(s), s.colormode = 3; }, {4}},
         {"picture in RGB CFX", 5, [&](auto& s, auto&) { picture(s), s.colormode = -1; }, {}},
-        {"picture with rows", 5, [&](auto& s, auto&) { picture(s), s.rowlayout = 1; }, {5}},
-        {"MLC with columns", 4, [](auto& s, auto&) { s.rowlayout = 0; }, {6}},
+        {"picture with rows", 5, [&](auto& s, auto&) { picture(s), s.rowLayout = true; }, {5}},
+        {"MLC with columns", 4, [](auto& s, auto&) { s.rowLayout = false; }, {6}},
         {"picture with tiles", 5, [&](auto& s, auto&) { picture(s), s.tiles = 2; }, {7}},
-        {"MLC font", 4, [](auto&, auto& c) { c.linkfont = true; }, {8}},
-        {"picture animation", 5, [&](auto& s, auto& c) { picture(s), c.linkanim = true; }, {8}},
-        {"image font", 0, [](auto&, auto& c) { c.linkfont = c.linkanim = true; }, {}},
+        {"MLC font", 4, [](auto&, auto& c) { c.linkFont = true; }, {8}},
+        {"picture animation", 5, [&](auto& s, auto& c) { picture(s), c.linkAnim = true; }, {8}},
+        {"image font", 0, [](auto&, auto& c) { c.linkFont = c.linkAnim = true; }, {}},
         {"MLC sprites", 4, [](auto& s, auto&) { s.sprites = 2; }, {9}},
         {"picture sprites", 5, [&](auto& s, auto&) { picture(s), s.sprites = 8; }, {9}},
         {"MLC 16x16", 4, [](auto& s, auto&) { s.width = s.height = 16; }, {}},
         {"MLC 8x16", 4, [](auto& s, auto&) { s.height = 16; }, {10}},
         {"MLC 12x12", 4, [](auto& s, auto&) { s.width = s.height = 12; }, {10}},
         {"picture 128x63", 5, [&](auto& s, auto&) { picture(s), s.height = 63; }, {11}},
-        {"picture headless", 5, [&](auto& s, auto& c) { picture(s), c.writeheader = false; }, {12}},
+        {"picture headless", 5, [&](auto& s, auto& c) { picture(s), c.writeHeader = false; }, {12}},
         {"image headless, no append",
          0,
-         [](auto&, auto& c) { c.writeheader = c.appendfile = false; },
+         [](auto&, auto& c) { c.writeHeader = c.appendFile = false; },
          {13}},
-        {"image headless, append", 0, [](auto&, auto& c) { c.writeheader = false; }, {13, 14}},
-        {"source headless", 1, [](auto&, auto& c) { c.writeheader = false; }, {}},
+        {"image headless, append", 0, [](auto&, auto& c) { c.writeHeader = false; }, {13, 14}},
+        {"source headless", 1, [](auto&, auto& c) { c.writeHeader = false; }, {}},
         {"RLE in MLC", 4, [](auto&, auto& c) { c.rle = true; }, {15}},
         {"RLE in asm", 3, [](auto&, auto& c) { c.rle = true; }, {}},
-        {"RLE headless C", 2, [](auto&, auto& c) { c.rle = true, c.writeheader = false; }, {16}},
+        {"RLE headless C", 2, [](auto&, auto& c) { c.rle = true, c.writeHeader = false; }, {16}},
         {"width 256", 0, [](auto& s, auto&) { s.width = 256; }, {17}},
         {"height 256", 0, [](auto& s, auto&) { s.height = 256; }, {17}},
         {"255 x 255", 0, [](auto& s, auto&) { s.width = s.height = 255; }, {}},
         {"256 tiles", 0, [](auto& s, auto&) { s.tiles = 256; }, {18}},
         {"255 tiles", 0, [](auto& s, auto&) { s.tiles = 255; }, {}},
-        {"image 65536", 0, [](auto& s, auto&) { s.imagesize = 65536; }, {19}},
+        {"image 65536", 0, [](auto& s, auto&) { s.imageSize = 65536; }, {19}},
         {"MLC with everything",
          4,
          [](auto& s, auto& c) {
-             s.colormode = -1, s.rowlayout = 0, s.sprites = 4, s.width = 300, s.tiles = 300;
-             s.imagesize = 70000, c.rle = true, c.writeheader = false, c.linkfont = true;
+             s.colormode = -1, s.rowLayout = false, s.sprites = 4, s.width = 300, s.tiles = 300;
+             s.imageSize = 70000, c.rle = true, c.writeHeader = false, c.linkFont = true;
          },
          {1, 3, 6, 8, 9, 10, 15, 16, 17, 18, 19}},
     };
     for (const auto& c : cases) {
-        ConversionSettings s = cleanMlc();
+        Input s = cleanMlc();
         ExportControls controls;
         c.change(s, controls);
-        const WarningList list = exportwarnings(s, c.outformat, controls, 0, 0);
+        const WarningList list = warningsOf(s, c.format, controls, 0, 0);
         EXPECT_EQ(list.lines, expectedLines(c.warnings)) << c.what;
-        EXPECT_EQ(list.warningcount, static_cast<int>(c.warnings.size())) << c.what;
+        EXPECT_EQ(list.warningCount, static_cast<int>(c.warnings.size())) << c.what;
         EXPECT_EQ(list.caption,
                   c.warnings.empty()
                       ? ""
@@ -141,12 +162,12 @@ TEST(ExportWarnings, EachCheckWithItsText) {
 }
 
 TEST(ExportWarnings, PictureInSevenColoursWithRowsAndFont) {
-    ConversionSettings s; // "7 Colors 3/3" with "Create BK": one 100 x 40 tile
-    s.width = 100, s.height = 40, s.sprites = 1, s.tiles = 1, s.layers = 4, s.imagesize = 2080;
-    s.rowlayout = 1;
+    Input s; // "7 Colors 3/3" with "Create BK": one 100 x 40 tile
+    s.width = 100, s.height = 40, s.sprites = 1, s.tiles = 1, s.layers = 4, s.imageSize = 2080;
+    s.rowLayout = true;
     ExportControls controls;
-    controls.linkfont = true;
-    const WarningList list = exportwarnings(s, 5, controls, 0, 0);
+    controls.linkFont = true;
+    const WarningList list = warningsOf(s, 5, controls, 0, 0);
     EXPECT_EQ(list.lines, expectedLines({4, 5, 8, 11}));
     EXPECT_EQ(list.lines[0],
               ">>Warning: CAT/Picture format manages BW and CFX Grey/RGB mode only.!");
@@ -155,7 +176,7 @@ TEST(ExportWarnings, PictureInSevenColoursWithRowsAndFont) {
 
 TEST(ExportWarnings, SizeLimitCountsLinkedDataWithoutTheirLengthBytes) {
     struct Case {
-        int32_t imagesize, font;
+        int32_t imageSize, font;
         uint16_t anim;
         bool warned;
     };
@@ -164,11 +185,11 @@ TEST(ExportWarnings, SizeLimitCountsLinkedDataWithoutTheirLengthBytes) {
         {65000, 300, 235, false}, {65000, 300, 236, true}, {65535, 0, 0, false},
     };
     for (const auto& c : cases) {
-        ConversionSettings s = cleanMlc();
-        s.imagesize = c.imagesize;
-        const WarningList list = exportwarnings(s, 0, ExportControls{}, c.font, c.anim);
-        EXPECT_EQ(list.warningcount, c.warned ? 1 : 0)
-            << c.imagesize << "+" << c.font << "+" << c.anim;
+        Input s = cleanMlc();
+        s.imageSize = c.imageSize;
+        const WarningList list = warningsOf(s, 0, ExportControls{}, c.font, c.anim);
+        EXPECT_EQ(list.warningCount, c.warned ? 1 : 0)
+            << c.imageSize << "+" << c.font << "+" << c.anim;
     }
 }
 

@@ -107,18 +107,19 @@ void ScratchFolder::TearDown() {
 
 Status exportTo(const std::string& path, const std::string& format, bool append) {
     ConverterState state;
-    state.settings.colormode = 2; // black and white, one layer
-    state.settings.seqindex = 0;
+    state.settings.colorMode = ColorMode::Emulated; // black and white, one layer
+    state.settings.scheme = 0;
     Picture picture(16, 8, 0xFFFFFF);
     picture.at(0, 0) = 0;
     picture.at(15, 7) = 0;
     ExportControls controls;
-    controls.outputFormat = format;
-    controls.appendfile = append;
-    calcsize(state.settings, state.modes, picture.width, picture.height, 1, 1, controls.geometry);
+    controls.outputFormat = outputFormatFromText(format);
+    controls.appendFile = append;
+    state.geometry =
+        computeGeometry(state.settings, state.modes, picture.width, picture.height, {1, 1});
     ScriptedPrompts prompts;
     prompts.saveAnswer = path;
-    const ExportOutcome out = Button5Click(state, picture, 1, 1, controls, prompts);
+    const ExportOutcome out = exportImage(state, picture, {1, 1}, controls, prompts).outcome;
     if (out == ExportOutcome::Written && prompts.messages.empty()) return Status::success();
     std::string text;
     for (const std::string& m : prompts.messages)

@@ -1,7 +1,7 @@
 // Decoding records: where each pixel's bits are read (bit order, sprite copies, grid), and the
 // refusals of layouts and modes a record cannot hold.
 #include "pokuimg/core/settings.h"
-#include "pokuimg/export/timg.h"
+#include "pokuimg/export/image_header.h"
 #include "pokuimg/readback/decode.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@ namespace {
 StoredFile bwFile(uint8_t flags, uint8_t width, uint8_t height, uint8_t tiles, const Bytes& image) {
     const uint8_t linesize = static_cast<uint8_t>((width + 7) / 8);
     const uint16_t layer = static_cast<uint16_t>(linesize * height);
-    const timg rec{0x08,
+    const ImageHeader rec{0x08,
                    flags,
                    width,
                    height,
@@ -26,7 +26,7 @@ StoredFile bwFile(uint8_t flags, uint8_t width, uint8_t height, uint8_t tiles, c
                    26};
     Bytes file(kImgMagic, kImgMagic + 6);
     file.insert(file.end(), {1, 0});
-    appendtimg(file, rec);
+    appendImageHeader(file, rec);
     file.insert(file.end(), image.begin(), image.end());
     Result<StoredFile> f = readStoredFile(file);
     EXPECT_TRUE(f) << f.message;
@@ -35,8 +35,8 @@ StoredFile bwFile(uint8_t flags, uint8_t width, uint8_t height, uint8_t tiles, c
 
 ConversionSettings bwSettings() {
     ConversionSettings s;
-    s.colormode = 2;
-    s.seqindex = 0;
+    s.colorMode = ColorMode::Emulated;
+    s.scheme = 0;
     return s;
 }
 
@@ -86,8 +86,8 @@ TEST(Decode, SpriteCopiesAndTheirMargin) {
 TEST(Decode, RefusesLayoutsAndModesTheRecordCannotHold) {
     const StoredFile f = bwFile(0x01, 12, 1, 2, Bytes(8, 0));
     ConversionSettings grey = bwSettings();
-    grey.colormode = 3;
-    grey.seqindex = 1;
+    grey.colorMode = ColorMode::Emulated;
+    grey.scheme = 1;
     struct Case {
         DecodeLayout layout;
         ConversionSettings settings;

@@ -1,7 +1,7 @@
 // The readers of binary image files and CAT files: what they make of each record's mode and
 // geometry, and a clear refusal for every file whose counts, offsets or sizes do not agree.
 #include "pokuimg/export/rle.h"
-#include "pokuimg/export/timg.h"
+#include "pokuimg/export/image_header.h"
 #include "pokuimg/readback/stored_file.h"
 
 #include <gtest/gtest.h>
@@ -13,16 +13,16 @@ namespace {
 
 // A binary image file of one record: "BW 1/1" with background, one 8 x 2 tile (2 layers of 2
 // bytes), and the given data block.
-timg bwRecord() {
-    return timg{0x08, kFlagBackground, 8, 2, 1, 1, 2, 4, 4, 4, 26};
+ImageHeader bwRecord() {
+    return ImageHeader{0x08, kFlagBackground, 8, 2, 1, 1, 2, 4, 4, 4, 26};
 }
 
-Bytes imageFile(const std::vector<timg>& records, const Bytes& data) {
+Bytes imageFile(const std::vector<ImageHeader>& records, const Bytes& data) {
     Bytes out(kImgMagic, kImgMagic + 6);
     out.push_back(static_cast<uint8_t>(records.size()));
     out.push_back(static_cast<uint8_t>(records.size() >> 8));
-    for (const timg& r : records)
-        appendtimg(out, r);
+    for (const ImageHeader& r : records)
+        appendImageHeader(out, r);
     out.insert(out.end(), data.begin(), data.end());
     return out;
 }
@@ -33,7 +33,7 @@ Bytes text(const std::string& s) {
 
 TEST(ImageFileReader, ModeAndGeometryFromTheHeader) {
     struct Case {
-        uint8_t imgmode, flags;
+        uint8_t imageMode, flags;
         int planes;
         std::string mode;
     };
@@ -54,7 +54,7 @@ TEST(ImageFileReader, ModeAndGeometryFromTheHeader) {
     };
     for (const Case& c : cases) {
         const uint16_t size = static_cast<uint16_t>(c.planes);
-        const timg rec{c.imgmode, c.flags, 8, 1, 1, 1, 1, size, size, size, 26};
+        const ImageHeader rec{c.imageMode, c.flags, 8, 1, 1, 1, 1, size, size, size, 26};
         const Result<StoredFile> f = readStoredFile(imageFile({rec}, Bytes(size, 0)));
         ASSERT_TRUE(f) << c.mode << ": " << f.message;
         const StoredRecord& r = f->records[0];
@@ -63,7 +63,7 @@ TEST(ImageFileReader, ModeAndGeometryFromTheHeader) {
         EXPECT_EQ(r.imageBytes, size);
     }
     // Sprite mode 2 (four copies, margin 6) in "Columns": tiles 10 pixels wide in 16 columns.
-    const timg rec{0x08, 0x02 | kFlagColumns, 16, 3, 2, 2, 6, 6, 12, 48, 26};
+    const ImageHeader rec{0x08, 0x02 | kFlagColumns, 16, 3, 2, 2, 6, 6, 12, 48, 26};
     const Result<StoredFile> f = readStoredFile(imageFile({rec}, Bytes(48, 0)));
     ASSERT_TRUE(f) << f.message;
     const StoredRecord& r = f->records[0];
@@ -77,9 +77,9 @@ TEST(ImageFileReader, ModeAndGeometryFromTheHeader) {
 TEST(ImageFileReader, FontAnimationAndRleBlocks) {
     // The image (4 bytes), a font block of 2 codes from 'A', an animation block of 2 entries.
     const Bytes data = {1, 2, 3, 4, 2, 'A', 0, 0, 4, 0, 9, 9, 9, 9};
-    timg rec = bwRecord();
+    ImageHeader rec = bwRecord();
     rec.flags |= kFlagFont | kFlagAnim;
-    rec.imagesize = static_cast<uint16_t>(data.size());
+    rec.imageSize = static_cast<uint16_t>(data.size());
     Result<StoredFile> f = readStoredFile(imageFile({rec}, data));
     ASSERT_TRUE(f) << f.message;
     ASSERT_TRUE(f->records[0].font);
@@ -93,7 +93,7 @@ TEST(ImageFileReader, FontAnimationAndRleBlocks) {
     big.insert(big.end(), {1, 'B', 0});
     const auto block = rlecompress(big);
     ASSERT_TRUE(block);
-    const timg rle{0x08, 0x00 | kFlagFont | kFlagRle,          8, 30, 1, 1, 30, 30,
+    const ImageHeader rle{0x08, 0x00 | kFlagFont | kFlagRle,          8, 30, 1, 1, 30, 30,
                    30,   static_cast<uint16_t>(block->size()), 26};
     f = readStoredFile(imageFile({rle}, *block));
     ASSERT_TRUE(f) << f.message;

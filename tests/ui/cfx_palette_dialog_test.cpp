@@ -124,7 +124,7 @@ void CfxPaletteDialogTest::choicesThroughTheMainWindow() {
     chooseMode(main, mode);
     QCOMPARE(seen, preselected);
     const auto* dialog = main.findChild<CfxPaletteDialog*>();
-    QCOMPARE(main.state().settings.cfxpal,
+    QCOMPARE(main.state().settings.cfxPalette,
              cfxPalette(static_cast<CfxPaletteChoice>(palette), dialog->userColors()));
 }
 
@@ -147,12 +147,12 @@ void CfxPaletteDialogTest::userColours() {
     auto* palette = main.findChild<CfxPaletteDialog*>();
     QCOMPARE(selectedRow(*palette), 2);
     QCOMPARE(palette->userColors()[0], 0x0000FFu); // TColor red
-    QCOMPARE(main.state().settings.cfxpal[0], 0xFF0000u);
-    QCOMPARE(main.state().settings.cfxpal[1], 0x009100u);
+    QCOMPARE(main.state().settings.cfxPalette[0], 0xFF0000u);
+    QCOMPARE(main.state().settings.cfxPalette[1], 0x009100u);
 
     // Another mode keeps the palette; the next showing preselects again, "user" still holds red.
     chooseMode(main, "BW 1/1");
-    QCOMPARE(main.state().settings.cfxpal[0], 0xFF0000u);
+    QCOMPARE(main.state().settings.cfxPalette[0], 0xFF0000u);
     dialogs.modalScripts.push_back([&](QDialog* d) {
         auto* dialog = static_cast<CfxPaletteDialog*>(d);
         dialog->show();
@@ -161,7 +161,7 @@ void CfxPaletteDialogTest::userColours() {
         return int(QDialog::Accepted);
     });
     chooseMode(main, "Grey CFX");
-    QCOMPARE(main.state().settings.cfxpal,
+    QCOMPARE(main.state().settings.cfxPalette,
              (std::array<uint32_t, 4>{0xFF0000, 0x009100, 0xFF6E00, 0xFAEB91}));
 }
 
@@ -175,8 +175,8 @@ void CfxPaletteDialogTest::screenshots() {
 
     WarningDialog warning;
     WarningList list;
-    addwarning(list, "CAT/Picture format doesn't support tiles");
-    addwarning(list, "Maximum tile dimensions are 255x255");
+    addWarning(list, "CAT/Picture format doesn't support tiles");
+    addWarning(list, "Maximum tile dimensions are 255x255");
     list.caption = "There are 2 warnings:";
     warning.setWarnings(list);
     warning.show();

@@ -422,8 +422,8 @@ void GammaDialogTest::gammaCommand() {
     QFETCH(int, gammaview);
 
     ConverterState state;
-    state.settings.gammagen = 1;
-    state.settings.gammaview = 1;
+    state.settings.gammaGenerate = true;
+    state.settings.gammaView = true;
     ScriptedDialogs dialogs;
     GammaDialog dialog(state, dialogs);
     dialogs.modalScripts.push_back([&](QDialog* d) {
@@ -436,8 +436,8 @@ void GammaDialogTest::gammaCommand() {
         return d->result();
     });
     QVERIFY(editGamma(dialog, state, dialogs));
-    QCOMPARE(int(state.settings.gammagen), gammagen);
-    QCOMPARE(int(state.settings.gammaview), gammaview);
+    QCOMPARE(int(state.settings.gammaGenerate), gammagen);
+    QCOMPARE(int(state.settings.gammaView), gammaview);
     GammaTable root;
     applypreset(root, GammaPreset::Root);
     QVERIFY(state.gamma == root);
@@ -467,8 +467,8 @@ void GammaDialogTest::cancelRestoresCurveAndTables() {
         QVERIFY(state.gamma.curve == before.curve);
         QCOMPARE(state.gamma.pctocalc, before.pctocalc);
         QCOMPARE(state.gamma.calctopc, before.calctopc);
-        QCOMPARE(int(state.settings.gammagen), 0);
-        QCOMPARE(int(state.settings.gammaview), 0);
+        QCOMPARE(int(state.settings.gammaGenerate), 0);
+        QCOMPARE(int(state.settings.gammaView), 0);
     }
     // The window's own state keeps what the user set.
     QCOMPARE(dialog.gridDivisions(), 64);

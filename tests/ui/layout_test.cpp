@@ -72,8 +72,8 @@ const Window kWindows[] = {
      [](Fixture&) {
          auto w = std::make_unique<WarningDialog>();
          WarningList list;
-         addwarning(list, "CAT/Picture format doesn't support tiles");
-         addwarning(list, "Maximum tile dimensions are 255x255");
+         addWarning(list, "CAT/Picture format doesn't support tiles");
+         addWarning(list, "Maximum tile dimensions are 255x255");
          list.caption = "There are 2 warnings:";
          w->setWarnings(list);
          return w;

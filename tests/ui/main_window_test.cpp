@@ -369,7 +369,7 @@ void MainWindowTest::loadSrc() {
     const QStringList info = {"13B", "520B", "2080B", "1", "1", "2080B"};
     for (int i = 0; i < 6; ++i)
         QCOMPARE(infoValue(f, i)->text(), info[i]);
-    QCOMPARE(f.state().settings.imagesize, 2080);
+    QCOMPARE(f.state().geometry.imageSize, 2080);
     QVERIFY(dialogs_->messages.empty());
 }
 
@@ -440,32 +440,32 @@ void MainWindowTest::storeDst() {
 
 void MainWindowTest::backgroundPanel() {
     load();
-    const uint32_t start = form_->state().settings.bkcolor;
+    const uint32_t start = form_->state().settings.bkColor;
     dialogs_->colorAnswers.push_back(std::nullopt); // cancelled
     QTest::mouseClick(panelOf(*form_), Qt::LeftButton);
-    QCOMPARE(form_->state().settings.bkcolor, start);
+    QCOMPARE(form_->state().settings.bkColor, start);
     QCOMPARE(panelOf(*form_)->color(), QColor(0, 255, 0));
 
     // The light grey of the right half becomes background: it keeps its colour in the preview.
     markPreview(*form_);
     dialogs_->colorAnswers.push_back(QColor(200, 200, 200));
     QTest::mouseClick(panelOf(*form_), Qt::LeftButton);
-    QCOMPARE(form_->state().settings.bkcolor, 0xC8C8C8u);
+    QCOMPARE(form_->state().settings.bkColor, 0xC8C8C8u);
     QCOMPARE(panelOf(*form_)->color(), QColor(200, 200, 200));
     QVERIFY(!previewMarked(*form_));
     QCOMPARE(destinationView(*form_)->picture().at(95, 30), 0xC8C8C8u);
 
     dialogs_->colorAnswers.push_back(QColor(1, 2, 3));
     QTest::mouseClick(panelOf(*form_), Qt::LeftButton);
-    QCOMPARE(form_->state().settings.bkcolor, 0x030201u); // TColor: red in the low byte
+    QCOMPARE(form_->state().settings.bkColor, 0x030201u); // TColor: red in the low byte
 }
 
 void MainWindowTest::createBk() {
     load();
     markPreview(*form_);
     toggle(check(*form_, "createBackgroundCheck"));
-    QCOMPARE(form_->state().settings.background, 0);
-    QCOMPARE(form_->state().settings.layers, 3);
+    QCOMPARE(form_->state().settings.background, false);
+    QCOMPARE(form_->state().geometry.layers, 3);
     QCOMPARE(infoValue(*form_, 2)->text(), QString("1560B"));
     QVERIFY(!previewMarked(*form_));
 }
@@ -494,8 +494,9 @@ void MainWindowTest::listsStepOnFromTheShownItem() {
     QVERIFY(dialogs_->messages.empty());
     QVERIFY(dialogs_->modalScripts.empty());
     if (list == 1) {
-        QCOMPARE(form_->state().settings.colormode, 8); // no CFX palette window on the way
-        QCOMPARE(int(form_->state().settings.seqindex), 5);
+        QCOMPARE(colorModeNumber(form_->state().settings, form_->state().modes),
+                 8); // no CFX palette window on the way
+        QCOMPARE(int(form_->state().settings.scheme), 5);
     }
 }
 
@@ -518,8 +519,8 @@ void MainWindowTest::colorModeList() {
     load();
     markPreview(*form_);
     listNamed(*form_, "colorModeList")->setEditText(text);
-    QCOMPARE(form_->state().settings.colormode, colormode);
-    QCOMPARE(int(form_->state().settings.seqindex), seqindex);
+    QCOMPARE(colorModeNumber(form_->state().settings, form_->state().modes), colormode);
+    QCOMPARE(int(form_->state().settings.scheme), seqindex);
     QCOMPARE(previewMarked(*form_), colormode == 7); // a selection re-renders
     if (colormode == 0)
         for (auto* label : infoValues(*form_))
@@ -536,8 +537,8 @@ void MainWindowTest::cfxModesAskForThePalette() {
     });
     listNamed(*form_, "colorModeList")->setEditText("RGB CFX");
     QCOMPARE(preselected, 0);
-    QCOMPARE(form_->state().settings.colormode, -1);
-    QCOMPARE(form_->state().settings.cfxpal, kVirtualCfxPal);
+    QCOMPARE(colorModeNumber(form_->state().settings, form_->state().modes), -1);
+    QCOMPARE(form_->state().settings.cfxPalette, kVirtualCfxPal);
     // A light grey source pixel of "RGB CFX" shows in one of the pure palette colours.
     const uint32_t shown = destinationView(*form_)->picture().at(95, 30);
     QVERIFY(std::find(kVirtualCfxPal.begin(), kVirtualCfxPal.end(), shown) != kVirtualCfxPal.end());
@@ -549,8 +550,8 @@ void MainWindowTest::cfxModesAskForThePalette() {
     });
     listNamed(*form_, "colorModeList")->setEditText("Grey CFX");
     QCOMPARE(preselected, 1);
-    QCOMPARE(form_->state().settings.colormode, 1);
-    QCOMPARE(form_->state().settings.cfxpal, kRealCfxPal);
+    QCOMPARE(colorModeNumber(form_->state().settings, form_->state().modes), 1);
+    QCOMPARE(form_->state().settings.cfxPalette, kRealCfxPal);
     const uint32_t real = destinationView(*form_)->picture().at(95, 30);
     QVERIFY(std::find(kRealCfxPal.begin(), kRealCfxPal.end(), real) != kRealCfxPal.end());
 }
@@ -559,12 +560,12 @@ void MainWindowTest::ditheringList() {
     load();
     markPreview(*form_);
     listNamed(*form_, "ditheringList")->setEditText("15 Steps");
-    QCOMPARE(form_->state().settings.ditherlevel, 4);
-    QCOMPARE(form_->state().settings.dithermask, 15);
+    QCOMPARE(ditherLevel(form_->state().settings.dithering), 4);
+    QCOMPARE(ditherMask(form_->state().settings.dithering), 15);
     QVERIFY(!previewMarked(*form_));
     markPreview(*form_);
     listNamed(*form_, "ditheringList")->setEditText("3 steps");
-    QCOMPARE(form_->state().settings.ditherlevel, 4);
+    QCOMPARE(ditherLevel(form_->state().settings.dithering), 4);
     QVERIFY(previewMarked(*form_));
 }
 
@@ -572,35 +573,33 @@ void MainWindowTest::spritesLayoutAndStabilisation() {
     load();
     markPreview(*form_);
     listNamed(*form_, "spriteList")->setEditText("Create 8/8");
-    QCOMPARE(form_->state().settings.sprites, 8);
+    QCOMPARE(form_->state().geometry.sprites, 8);
     QCOMPARE(infoValue(*form_, 4)->text(), QString("8"));
     QCOMPARE(infoValue(*form_, 5)->text(), QString("17920B"));
     QCOMPARE(infoValue(*form_, 5)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
     listNamed(*form_, "spriteList")->setEditText("Create 9/8"); // no item: nothing
-    QCOMPARE(form_->state().settings.sprites, 8);
+    QCOMPARE(form_->state().geometry.sprites, 8);
     listNamed(*form_, "bufferLayoutList")->setEditText("Columns");
-    QCOMPARE(form_->state().settings.rowlayout, 0);
+    QCOMPARE(form_->state().geometry.rowLayout, false);
     toggle(check(*form_, "stabilizeCheck"));
-    QCOMPARE(form_->state().settings.stabilize, 1);
+    QCOMPARE(form_->state().settings.stabilize, true);
     QVERIFY(previewMarked(*form_)); // these settings do not change the preview
 }
 
 void MainWindowTest::filterBarsAndResetButtons() {
     load();
-    int32_t ConversionSettings::*fields[6] = {
-        &ConversionSettings::brightness,  &ConversionSettings::contrast,
-        &ConversionSettings::contrastmid, &ConversionSettings::redoffset,
-        &ConversionSettings::greenoffset, &ConversionSettings::blueoffset};
+    int32_t Filters::*fields[6] = {&Filters::brightness, &Filters::contrast, &Filters::contrastMid,
+                                   &Filters::red,        &Filters::green,    &Filters::blue};
     const int starts[6] = {0, 0, 256, 0, 0, 0};
     for (int i = 0; i < 6; ++i) {
         markPreview(*form_);
         filterBar(*form_, i)->setValue(100);
-        QCOMPARE(form_->state().settings.*fields[i], 100);
+        QCOMPARE(form_->state().settings.filters.*fields[i], 100);
         QVERIFY(!previewMarked(*form_));
         markPreview(*form_);
         QTest::mouseClick(resetButton(*form_, i), Qt::LeftButton);
         QCOMPARE(filterBar(*form_, i)->value(), starts[i]);
-        QCOMPARE(form_->state().settings.*fields[i], starts[i]);
+        QCOMPARE(form_->state().settings.filters.*fields[i], starts[i]);
         QVERIFY(!previewMarked(*form_));
         // A bar already at its start value does not move and nothing is rendered.
         markPreview(*form_);
@@ -695,7 +694,7 @@ void MainWindowTest::tileFields() {
     QCOMPARE(int(sourceView(*form_)->tileCols()), cols);
     QCOMPARE(int(sourceView(*form_)->tileRows()), rows);
     QCOMPARE(int(destinationView(*form_)->tileCols()), 1); // the destination shows one frame
-    QCOMPARE(form_->state().settings.tiles, cols * rows);
+    QCOMPARE(form_->state().geometry.tiles, cols * rows);
     QCOMPARE(sourceView(*form_)->gridSize().width(), 100 + 3 * cols + 1);
     QVERIFY(previewMarked(*form_)); // the grid alone does not re-render
 }
@@ -764,7 +763,7 @@ void MainWindowTest::tileFieldsBeforeLoading() {
 void MainWindowTest::pipette() {
     TileView& view = *sourceView(*form_);
     clickAt(sourceView(*form_), 5, 5); // no picture: nothing
-    QCOMPARE(form_->state().settings.bkcolor, 0x0009EC28u);
+    QCOMPARE(form_->state().settings.bkColor, 0x0009EC28u);
     load();
     const TileLayout lay = view.tileLayout();
     const CellGeometry cell = lay.cell(0, 0);
@@ -776,13 +775,13 @@ void MainWindowTest::pipette() {
     markPreview(*form_);
     clickAt(sourceView(*form_), cell.image.left - 1, py);
     clickAt(sourceView(*form_), cell.image.left - 2, py);
-    QCOMPARE(form_->state().settings.bkcolor, 0x0009EC28u);
+    QCOMPARE(form_->state().settings.bkColor, 0x0009EC28u);
     QVERIFY(previewMarked(*form_));
     // On the image: the pipette, and the pixel becomes the background colour.
     pointAt(sourceView(*form_), px, py);
     QCOMPARE(view.paintBox()->cursor().shape(), Qt::BitmapCursor);
     clickAt(sourceView(*form_), px, py);
-    QCOMPARE(form_->state().settings.bkcolor, 0x0000FFu); // red as TColor
+    QCOMPARE(form_->state().settings.bkColor, 0x0000FFu); // red as TColor
     QCOMPARE(panelOf(*form_)->color(), QColor(255, 0, 0));
     QVERIFY(!previewMarked(*form_));
     QCOMPARE(destinationView(*form_)->picture().at(10, 10),
@@ -794,7 +793,7 @@ void MainWindowTest::pipette() {
     press(*form_, "zoomInButton");
     const CellGeometry zoomed = view.tileLayout().cell(0, 0);
     clickAt(sourceView(*form_), zoomed.image.left + 60 * 3 + 2, zoomed.image.top + 20 * 3 + 1);
-    QCOMPARE(form_->state().settings.bkcolor, 0xFF0000u); // the blue pixel (60, 20)
+    QCOMPARE(form_->state().settings.bkColor, 0xFF0000u); // the blue pixel (60, 20)
 }
 
 void MainWindowTest::pipetteOnTheLastPixels_data() {
@@ -831,11 +830,11 @@ void MainWindowTest::pipetteOnTheLastPixels() {
     pointAt(sourceView(*form_), x, y);
     QCOMPARE(sourceView(*form_)->paintBox()->cursor().shape(), Qt::BitmapCursor);
     clickAt(sourceView(*form_), x, y);
-    QCOMPARE(form_->state().settings.bkcolor, 0x801D27u); // TColor of (39, 29)
+    QCOMPARE(form_->state().settings.bkColor, 0x801D27u); // TColor of (39, 29)
     // One pixel further right or down is the silver frame: nothing is picked.
     for (auto [fx, fy] : {std::pair{x + 1, y}, std::pair{x, y + 1}, std::pair{x + 3, y + 3}}) {
         clickAt(sourceView(*form_), fx, fy);
-        QCOMPARE(form_->state().settings.bkcolor, 0x801D27u);
+        QCOMPARE(form_->state().settings.bkColor, 0x801D27u);
     }
     pointAt(sourceView(*form_), x + 1, y);
     QCOMPARE(sourceView(*form_)->paintBox()->cursor().shape(), Qt::ArrowCursor);
@@ -910,8 +909,7 @@ void MainWindowTest::exportWritesAFile() {
     QCOMPARE(file.left(6), QByteArray("OKUM20"));
     // Header plus one record plus 2 x 8 bytes of one layer.
     QCOMPARE(file.size(), 8 + 18 + 16);
-    QCOMPARE(form_->state().settings.imagebuff.size(), size_t(16));
-    QCOMPARE(form_->state().settings.buildimage, 0);
+    QCOMPARE(form_->state().geometry.imageSize, int64_t(16)); // the export's geometry is shown
 }
 
 void MainWindowTest::exportWarningsCanBeAborted() {

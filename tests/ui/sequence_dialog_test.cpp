@@ -453,7 +453,8 @@ void SequenceDialogTest::editCommand() {
     QFETCH(int, colormode);
 
     ConverterState state;
-    state.settings.colormode = 7;
+    // The scheme of the entry the colour list shows: "User sequence" or "7 Colors 3/3".
+    state.settings.scheme = userSequenceListed ? kUserSequenceIndex : 4;
     ScriptedDialogs dialogs;
     SequenceDialog dialog(state, dialogs);
     dialog.show();
@@ -477,7 +478,7 @@ void SequenceDialogTest::editCommand() {
     QCOMPARE(shownMode, 1);                                    // and its mode, "Grey (DB/D3)"
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(int(state.modes.usersequence.colorcount), 4);
-    QCOMPARE(int(state.settings.colormode), colormode);
+    QCOMPARE(colorModeNumber(state.settings, state.modes), colormode);
 
     // Next time the editor shows the adopted sequence in upper case, in its own mode.
     dialogs.modalScripts.push_back([&](QDialog* d) {
@@ -540,7 +541,7 @@ void SequenceDialogTest::closeBoxKeepsTheUserSequence() {
     ScriptedDialogs dialogs;
     SequenceDialog dialog(state, dialogs);
     const EmulationDescriptor before = state.modes.usersequence;
-    const int colormode = state.settings.colormode;
+    const int colormode = colorModeNumber(state.settings, state.modes);
 
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
@@ -552,7 +553,7 @@ void SequenceDialogTest::closeBoxKeepsTheUserSequence() {
     });
     QVERIFY(!editSequenceTable(dialog, state, dialogs, true));
     QVERIFY(state.modes.usersequence == before);
-    QCOMPARE(int(state.settings.colormode), colormode);
+    QCOMPARE(colorModeNumber(state.settings, state.modes), colormode);
 }
 
 void SequenceDialogTest::okRecomputesOnlyWhileTheListShowsUserSequence() {
@@ -563,7 +564,7 @@ void SequenceDialogTest::okRecomputesOnlyWhileTheListShowsUserSequence() {
     // "User sequence", then "RGB": the colour list no longer shows the user sequence.
     chooseMode(colours, "User sequence");
     chooseMode(colours, "RGB");
-    const int rgb = main.state().settings.colormode;
+    const int rgb = colorModeNumber(main.state().settings, main.state().modes);
 
     auto adoptBw = [&](QDialog* d) {
         d->show();
@@ -577,12 +578,13 @@ void SequenceDialogTest::okRecomputesOnlyWhileTheListShowsUserSequence() {
     click(&main, "Edit Sequence Table");
     QVERIFY(dialogs.modalScripts.empty());
     QCOMPARE(int(main.state().modes.usersequence.colorcount), 4);
-    QCOMPARE(main.state().settings.colormode, rgb); // still "RGB", as the list says
+    QCOMPARE(colorModeNumber(main.state().settings, main.state().modes),
+             rgb); // still "RGB", as the list says
     QCOMPARE(colours->currentText(), QString("RGB"));
 
     // Choosing "User sequence" then takes the new scheme; with it listed, "OK" applies at once.
     chooseMode(colours, "User sequence");
-    QCOMPARE(main.state().settings.colormode, 4);
+    QCOMPARE(colorModeNumber(main.state().settings, main.state().modes), 4);
     dialogs.modalScripts.push_back([&](QDialog* d) {
         d->show();
         auto& w = static_cast<SequenceDialog&>(*d);
@@ -591,7 +593,7 @@ void SequenceDialogTest::okRecomputesOnlyWhileTheListShowsUserSequence() {
         return d->result();
     });
     click(&main, "Edit Sequence Table");
-    QCOMPARE(main.state().settings.colormode, 7);
+    QCOMPARE(colorModeNumber(main.state().settings, main.state().modes), 7);
 }
 
 void SequenceDialogTest::screenshot() {

@@ -16,8 +16,8 @@ namespace {
 
 WarningList twoWarnings() {
     WarningList list;
-    addwarning(list, "CAT/Picture format doesn't support tiles");
-    addwarning(list, "Maximum tile dimensions are 255x255");
+    addWarning(list, "CAT/Picture format doesn't support tiles");
+    addWarning(list, "Maximum tile dimensions are 255x255");
     list.caption = "There are 2 warnings:";
     return list;
 }
