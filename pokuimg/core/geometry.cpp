@@ -45,6 +45,15 @@ Geometry computeGeometry(const ConversionSettings& s, const EmulationModes& mode
     return g;
 }
 
+bool Geometry::operator==(const Geometry& o) const {
+    return sourceWidth == o.sourceWidth && sourceHeight == o.sourceHeight && grid == o.grid &&
+           width == o.width && height == o.height && spriteMode == o.spriteMode &&
+           sprites == o.sprites && lineSize == o.lineSize && layerSize == o.layerSize &&
+           layers == o.layers && tileSize == o.tileSize && tiles == o.tiles &&
+           spriteSize == o.spriteSize && imageSize == o.imageSize && rowLayout == o.rowLayout &&
+           status.ok == o.status.ok && status.message == o.status.message;
+}
+
 QuickInfo quickInfo(const Geometry& g, ColorMode mode) {
     struct Row {
         const char* caption;

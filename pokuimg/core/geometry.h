@@ -42,7 +42,7 @@ struct Geometry {
     Status status;
 
     bool buildable() const { return status.ok; }
-    bool operator==(const Geometry&) const = default;
+    bool operator==(const Geometry& o) const;
 };
 
 // The layer count of the colour mode: 4 for RGB and CFX modes, else the scheme's layers plus
