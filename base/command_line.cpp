@@ -34,6 +34,39 @@ Flag Flag::toggle(std::string name, std::string help, std::function<void()> set)
     return f;
 }
 
+Flag Flag::text(std::string name, std::string valueName, std::string help, std::string& into) {
+    return value(std::move(name), std::move(valueName), std::move(help),
+                 [&into](const std::string& v) {
+                     into = v;
+                     return kTaken;
+                 });
+}
+
+Flag Flag::text(std::string name, std::string valueName, std::string help,
+                std::optional<std::string>& into) {
+    return value(std::move(name), std::move(valueName), std::move(help),
+                 [&into](const std::string& v) {
+                     into = v;
+                     return kTaken;
+                 });
+}
+
+Flag Flag::choice(std::string name, std::string valueName, std::string help,
+                  std::vector<std::string> keys, std::string expected,
+                  std::function<void(size_t)> set) {
+    std::string flag = name;
+    return value(std::move(name), std::move(valueName), std::move(help),
+                 [flag = std::move(flag), keys = std::move(keys), expected = std::move(expected),
+                  set = std::move(set)](const std::string& v) -> Taken {
+                     for (size_t k = 0; k < keys.size(); ++k)
+                         if (v == keys[k]) {
+                             set(k);
+                             return kTaken;
+                         }
+                     return mustBe(flag, expected, v);
+                 });
+}
+
 Flag Flag::stop(std::vector<std::string> names, std::string help) {
     Flag f;
     f.kind = Kind::Stop;

@@ -77,6 +77,15 @@ struct Flag {
     static Flag value(std::string name, std::string valueName, std::string help,
                       std::function<Taken(const std::string&)> set);
     static Flag toggle(std::string name, std::string help, std::function<void()> set);
+    // A value flag that keeps its value's text as given.
+    static Flag text(std::string name, std::string valueName, std::string help, std::string& into);
+    static Flag text(std::string name, std::string valueName, std::string help,
+                     std::optional<std::string>& into);
+    // A value flag that takes one of `keys` and passes on its index; any other value is
+    // "NAME must be EXPECTED, not 'VALUE'".
+    static Flag choice(std::string name, std::string valueName, std::string help,
+                       std::vector<std::string> keys, std::string expected,
+                       std::function<void(size_t)> set);
     static Flag stop(std::vector<std::string> names, std::string help);
     static Flag listed(std::string name, std::string help);
 

@@ -66,23 +66,13 @@ class FlagPrompts : public ExportPrompts {
 cmdline::FlagGroup ConvertCommand::flags() {
     return {"convert   exports INPUT as \"Export Dst\" does, with the same checks and warnings.",
             24,
-            {cmdline::Flag::value("-o", "OUTPUT",
-                                  "the file to write (created or replaced; see --append)",
-                                  [this](const std::string& v) {
-                                      output_ = v;
-                                      return cmdline::kTaken;
-                                  })}};
+            {cmdline::Flag::text(
+                "-o", "OUTPUT", "the file to write (created or replaced; see --append)", output_)}};
 }
 
 cmdline::FlagGroup ConvertCommand::exportFlags() {
     using cmdline::Flag;
     using cmdline::kTaken;
-    const auto keep = [](std::string* into) {
-        return [into](const std::string& v) {
-            *into = v;
-            return kTaken;
-        };
-    };
     return {
         "EXPORT (convert):",
         22,
@@ -130,20 +120,10 @@ cmdline::FlagGroup ConvertCommand::exportFlags() {
                             font_ = std::move(entries);
                             return kTaken;
                         }),
-            Flag::value("--anim", "PROGRAM.txt", "VAM program compiled against the tile grid",
-                        keep(&animPath_)),
-            Flag::value("--name", "NAME", "(default MyImage)",
-                        [this](const std::string& v) {
-                            name_ = v;
-                            return kTaken;
-                        })
-                .sharesRow("  "),
-            Flag::value("--item-name", "NAME", "",
-                        [this](const std::string& v) {
-                            itemName_ = v;
-                            return kTaken;
-                        })
-                .sharesRow("  "),
+            Flag::text("--anim", "PROGRAM.txt", "VAM program compiled against the tile grid",
+                       animPath_),
+            Flag::text("--name", "NAME", "(default MyImage)", name_).sharesRow("  "),
+            Flag::text("--item-name", "NAME", "", itemName_).sharesRow("  "),
             Flag::value("--tile-names", "A,B,...", "",
                         [this](const std::string& v) {
                             tileNames_ = cmdline::splitCommas(v);

@@ -95,11 +95,8 @@ cmdline::FlagGroup DecodeCommand::flags() {
             colour("--sequence", "", "").sharesRow(", "),
             colour("--sequence-lines", "", "").sharesRow(", "),
             colour("--sequence-mode", "", "as for render").gap(1),
-            Flag::value("-o", "OUT.bmp|OUT.png", "the picture to write (BMP: 32 bits per pixel)",
-                        [this](const std::string& v) {
-                            output_ = v;
-                            return kTaken;
-                        }),
+            Flag::text("-o", "OUT.bmp|OUT.png", "the picture to write (BMP: 32 bits per pixel)",
+                       output_),
         }};
 }
 

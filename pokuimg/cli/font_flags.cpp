@@ -53,13 +53,10 @@ cmdline::FlagGroup fontFlags(FontArguments& a) {
                             a.haveTiles = true;
                             return kTaken;
                         }),
-            Flag::value("--chars", "RANGES",
-                        "codes 0 to 255 (Windows-1252; decimal, $HH or 0xHH) and\n"
-                        "spans CODE-CODE, comma-separated ('32-126,$A0-$FF')",
-                        [&a](const std::string& v) {
-                            a.chars = v;
-                            return kTaken;
-                        }),
+            Flag::text("--chars", "RANGES",
+                       "codes 0 to 255 (Windows-1252; decimal, $HH or 0xHH) and\n"
+                       "spans CODE-CODE, comma-separated ('32-126,$A0-$FF')",
+                       a.chars),
             Flag::toggle("--bold", "", [&a] { a.request.bold = true; }).exactOnly().sharesRow("  "),
             Flag::toggle("--no-antialias", "bold; two colours only instead of greys",
                          [&a] { a.request.antialias = false; })
@@ -75,17 +72,9 @@ cmdline::FlagGroup fontFlags(FontArguments& a) {
                             a.request.baseline = *row;
                             return kTaken;
                         }),
-            Flag::value("-o", "SHEET.png|SHEET.bmp", "the sheet to write",
-                        [&a](const std::string& v) {
-                            a.sheetPath = v;
-                            return kTaken;
-                        }),
-            Flag::value("--table", "OUT.txt",
-                        "also write the char assignment CODE:TILE,... for --font",
-                        [&a](const std::string& v) {
-                            a.tablePath = v;
-                            return kTaken;
-                        }),
+            Flag::text("-o", "SHEET.png|SHEET.bmp", "the sheet to write", a.sheetPath),
+            Flag::text("--table", "OUT.txt",
+                       "also write the char assignment CODE:TILE,... for --font", a.tablePath),
         },
     };
 }

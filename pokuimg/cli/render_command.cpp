@@ -284,20 +284,13 @@ cmdline::FlagGroup RenderCommand::flags() {
     using cmdline::Flag;
     return {"render    converts INPUT once, as the main window's Destination view shows it.",
             24,
-            {Flag::value("--preview", "OUT.bmp|OUT.png",
-                         "the destination picture (BMP: 32 bits per pixel)",
-                         [this](const std::string& v) {
-                             previewPath_ = v;
-                             return cmdline::kTaken;
-                         })
+            {Flag::text("--preview", "OUT.bmp|OUT.png",
+                        "the destination picture (BMP: 32 bits per pixel)", previewPath_)
                  .missing("needs a file name")
                  .exactOnly()
                  .gap(3),
-             Flag::value("--image", "OUT.bin", "the layered one-bit image bytes, without header",
-                         [this](const std::string& v) {
-                             imagePath_ = v;
-                             return cmdline::kTaken;
-                         })
+             Flag::text("--image", "OUT.bin", "the layered one-bit image bytes, without header",
+                        imagePath_)
                  .missing("needs a file name")
                  .exactOnly(),
              Flag::toggle("--mlc-order", "those bytes in the order of the CAT/MLC export", [this] {

@@ -22,20 +22,11 @@ cmdline::FlagGroup SequenceCommand::flags() {
             "          LINE per argument ('$0800'), and prints [Subdivision], [Layer values],\n"
             "          [Colors] and [Overview].",
             24,
-            {Flag::value("--mode", "bw|grey", "the window's Mode (default grey)",
-                         [this](const std::string& v) -> cmdline::Taken {
-                             if (v != "bw" && v != "grey")
-                                 return cmdline::mustBe("--mode", "bw or grey", v);
-                             mode_ = v == "grey" ? 1 : 0;
-                             return cmdline::kTaken;
-                         })
+            {Flag::choice("--mode", "bw|grey", "the window's Mode (default grey)", {"bw", "grey"},
+                          "bw or grey", [this](size_t k) { mode_ = static_cast<int>(k); })
                  .missing("needs bw or grey")
                  .exactOnly(),
-             Flag::value("--save", "FILE.cmu", "also write the sequence as a CMU file",
-                         [this](const std::string& v) {
-                             savePath_ = v;
-                             return cmdline::kTaken;
-                         })
+             Flag::text("--save", "FILE.cmu", "also write the sequence as a CMU file", savePath_)
                  .missing("needs a file name")
                  .exactOnly(),
              Flag::listed("--", "ends the flags: later arguments are lines, even \"-2048\"")}};

@@ -106,24 +106,12 @@ cmdline::FlagGroup SettingsFlags::flags() {
                         [this](const std::string& v) {
                             return setGrid(GridKind::Sizes, "--tile-size", "WIDTHxHEIGHT", v);
                         }),
-            Flag::value(
-                "--sprites", "1|2|4|8", "sprite copies per tile: \"Create N/8\" (default 1)",
-                [this](const std::string& v) -> cmdline::Taken {
-                    static constexpr std::array<const char*, 4> counts = {"1", "2", "4", "8"};
-                    const int index = indexOf(counts, v);
-                    if (index < 0) return mustBe("--sprites", "1, 2, 4 or 8", v);
-                    spriteIndex_ = index;
-                    return kTaken;
-                }),
-            Flag::value(
-                "--layout", "rows|columns", "buffer layout (default rows)",
-                [this](const std::string& v) -> cmdline::Taken {
-                    static constexpr std::array<const char*, 2> layouts = {"rows", "columns"};
-                    const int index = indexOf(layouts, v);
-                    if (index < 0) return mustBe("--layout", "rows or columns", v);
-                    layoutIndex_ = index;
-                    return kTaken;
-                }),
+            Flag::choice("--sprites", "1|2|4|8",
+                         "sprite copies per tile: \"Create N/8\" (default 1)", {"1", "2", "4", "8"},
+                         "1, 2, 4 or 8", [this](size_t k) { spriteIndex_ = static_cast<int>(k); }),
+            Flag::choice("--layout", "rows|columns", "buffer layout (default rows)",
+                         {"rows", "columns"}, "rows or columns",
+                         [this](size_t k) { layoutIndex_ = static_cast<int>(k); }),
             Flag::toggle("--stabilize", "\"Use stabilisation\"", [this] { stabilize_ = true; }),
             Flag::toggle("--bk", "", [this] { background_ = true; }).sharesRow(" | "),
             Flag::toggle("--no-bk", "with or without the background layer (default --bk)",
@@ -156,14 +144,10 @@ cmdline::FlagGroup SettingsFlags::flags() {
                                 return mustBe("--gamma", "a preset or a GMC file", v);
                             return kTaken;
                         }),
-            Flag::value("--gamma-dir", "pc|calc",
-                        "curve direction; calc is the state after \"PC <--> Calc\"",
-                        [this](const std::string& v) -> cmdline::Taken {
-                            if (v != "pc" && v != "calc")
-                                return mustBe("--gamma-dir", "pc or calc", v);
-                            gammaCalcDir_ = v == "calc";
-                            return kTaken;
-                        }),
+            Flag::choice("--gamma-dir", "pc|calc",
+                         "curve direction; calc is the state after \"PC <--> Calc\"",
+                         {"pc", "calc"}, "pc or calc",
+                         [this](size_t k) { gammaCalcDir_ = k == 1; }),
             Flag::toggle("--gamma-generate", "convert through the curve (\"Generate\": Calc)",
                          [this] { gammaGenerate_ = true; }),
             Flag::toggle("--gamma-view", "preview as the calculator shows it (\"from\": Calc view)",
@@ -184,14 +168,10 @@ cmdline::FlagGroup SettingsFlags::flags() {
                             return kTaken;
                         })
                 .gap(2),
-            Flag::value("--sequence-mode", "bw|grey",
-                        "Mode of the user sequence (default: the file's, else grey)",
-                        [this](const std::string& v) -> cmdline::Taken {
-                            if (v != "bw" && v != "grey")
-                                return mustBe("--sequence-mode", "bw or grey", v);
-                            sequenceMode_ = v == "grey" ? 1 : 0;
-                            return kTaken;
-                        }),
+            Flag::choice("--sequence-mode", "bw|grey",
+                         "Mode of the user sequence (default: the file's, else grey)",
+                         {"bw", "grey"}, "bw or grey",
+                         [this](size_t k) { sequenceMode_ = static_cast<int>(k); }),
             Flag::value("--palette", "virtual|real|user:RRGGBB,RRGGBB,RRGGBB,RRGGBB",
                         "CFX preview palette (default: virtual for rgb-cfx, real for\n"
                         "grey-cfx)",
