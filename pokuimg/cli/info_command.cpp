@@ -2,7 +2,6 @@
 #include "pokuimg/cli/info_command.h"
 
 #include "pokuimg/cli/cli.h"
-#include "pokuimg/core/emulation.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/readback/decode.h"
 #include "pokuimg/readback/stored_file.h"
@@ -14,34 +13,6 @@ namespace poku::cli {
 namespace {
 
 using namespace poku::readback;
-
-// What info says of one record.
-struct Description {
-    int layers = 0;
-    std::optional<bool> background; // unknown where the file cannot tell
-};
-
-Description describe(const StoredRecord& r) {
-    Description d;
-    if (r.modeItems.empty()) {
-        d.layers = r.planes;
-        d.background = r.background;
-        return d;
-    }
-    const int item = r.modeItems.front();
-    d.layers = layerPlanes(r, item).layers;
-    if (r.background) {
-        d.background = r.background;
-    } else if (item >= kItemBw && item < kItemUser) {
-        // The modes a CAT record leaves open have the same layer count.
-        d.background = d.layers == EmulationModes::builtin(item - kItemBw).layercount + 1;
-    }
-    return d;
-}
-
-std::string plural(int n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
@@ -62,28 +33,11 @@ std::string jsonString(const std::string& s) {
 }
 
 std::string textLine(size_t index, const StoredRecord& r) {
-    const Description d = describe(r);
-    std::string line = std::to_string(index + 1) + ": " + kindName(r.kind) + ", " + modeText(r) +
-                       ", tile " + std::to_string(r.tileWidth) + "x" +
-                       std::to_string(r.tileHeight) + ", margin " + std::to_string(r.margin) +
-                       ", " + plural(r.tiles, "tile", "tiles") + ", " +
-                       plural(r.sprites, "sprite copy", "sprite copies") + ", " +
-                       plural(d.layers, "layer", "layers");
-    line += !d.background   ? ", background unknown"
-            : *d.background ? " with background"
-                            : " without background";
-    line += r.rows ? ", Rows" : ", Columns";
-    line += r.rle ? ", RLE" : ", no RLE";
-    line += r.font ? ", font " + plural(r.font->count, "char", "chars") + " from " +
-                         std::to_string(r.font->first)
-                   : ", no font";
-    line += r.animBytes ? ", animation " + plural(*r.animBytes / 2, "entry", "entries")
-                        : ", no animation";
-    return line + ", " + plural(static_cast<int>(r.storedBytes), "data byte", "data bytes");
+    return std::to_string(index + 1) + ": " + recordSummary(r);
 }
 
 std::string jsonRecord(size_t index, const StoredRecord& r) {
-    const Description d = describe(r);
+    const RecordLayers d = recordLayers(r);
     std::string modes = "[";
     for (size_t i = 0; i < r.modeItems.size(); ++i) {
         std::string text = colorModeItems()[static_cast<size_t>(r.modeItems[i])];

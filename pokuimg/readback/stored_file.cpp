@@ -1,6 +1,7 @@
 // Reading either kind of exported file back, and the words that describe a record's mode.
 #include "pokuimg/readback/stored_file.h"
 
+#include "pokuimg/core/emulation.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/readback/cat_reader.h"
 #include "pokuimg/readback/image_file_reader.h"
@@ -14,6 +15,10 @@ std::string itemText(int item) {
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
+}
+
+std::string plural(int n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 } // namespace
@@ -98,6 +103,45 @@ std::string modeText(const StoredRecord& record) {
                std::to_string(layers) + (layers == 1 ? " layer)" : " layers)");
     }
     return "unknown (" + std::to_string(record.planes) + " planes; the file cannot tell)";
+}
+
+RecordLayers recordLayers(const StoredRecord& r) {
+    RecordLayers d;
+    if (r.modeItems.empty()) {
+        d.layers = r.planes;
+        d.background = r.background;
+        return d;
+    }
+    const int item = r.modeItems.front();
+    d.layers = layerPlanes(r, item).layers;
+    if (r.background) {
+        d.background = r.background;
+    } else if (item >= kItemBw && item < kItemUser) {
+        // The modes a CAT record leaves open have the same layer count.
+        d.background = d.layers == EmulationModes::builtin(item - kItemBw).layercount + 1;
+    }
+    return d;
+}
+
+std::string recordSummary(const StoredRecord& r) {
+    const RecordLayers d = recordLayers(r);
+    std::string line = std::string(kindName(r.kind)) + ", " + modeText(r) + ", tile " +
+                       std::to_string(r.tileWidth) + "x" + std::to_string(r.tileHeight) +
+                       ", margin " + std::to_string(r.margin) + ", " +
+                       plural(r.tiles, "tile", "tiles") + ", " +
+                       plural(r.sprites, "sprite copy", "sprite copies") + ", " +
+                       plural(d.layers, "layer", "layers");
+    line += !d.background   ? ", background unknown"
+            : *d.background ? " with background"
+                            : " without background";
+    line += r.rows ? ", Rows" : ", Columns";
+    line += r.rle ? ", RLE" : ", no RLE";
+    line += r.font ? ", font " + plural(r.font->count, "char", "chars") + " from " +
+                         std::to_string(r.font->first)
+                   : ", no font";
+    line += r.animBytes ? ", animation " + plural(*r.animBytes / 2, "entry", "entries")
+                        : ", no animation";
+    return line + ", " + plural(static_cast<int>(r.storedBytes), "data byte", "data bytes");
 }
 
 } // namespace poku::readback

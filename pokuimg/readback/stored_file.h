@@ -100,6 +100,18 @@ struct LayerPlanes {
 };
 LayerPlanes layerPlanes(const StoredRecord& record, int item);
 
+// The layers a record has in the mode it names, and whether the last is the background layer
+// (nothing where the file cannot tell).
+struct RecordLayers {
+    int layers = 0;
+    std::optional<bool> background;
+};
+RecordLayers recordLayers(const StoredRecord& record);
+
+// One line saying what a record holds: format, mode, tile size and margin, tiles, sprite
+// copies, layers, layout, RLE, font and animation blocks, data bytes.
+std::string recordSummary(const StoredRecord& record);
+
 // Format name of a kind: "OKU Image", "CAT/MLC", "CAT/Picture".
 const char* kindName(StoredKind kind);
 
