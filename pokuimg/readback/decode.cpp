@@ -47,9 +47,16 @@ std::vector<uint8_t> emulationIndices(const EmulationDescriptor& e) {
     return index;
 }
 
-// Colour index of every mask of the three CFX colour planes: the index whose mask it is; a mask
-// no index has takes the colour of its lowest plane.
-constexpr std::array<uint8_t, 8> kCfxIndices = {3, 2, 0, 2, 1, 2, 0, 2};
+// Colour index of every mask of the three CFX colour planes: the index whose layer mask it is;
+// a mask no index has takes the colour of its lowest plane.
+std::vector<uint8_t> cfxIndices() {
+    std::vector<uint8_t> index(8, 0);
+    for (uint8_t a = 0; a < kCfxLayerMask.size(); ++a)
+        index[kCfxLayerMask[a]] = a;
+    for (unsigned mask = 1; mask < 8; ++mask)
+        index[mask] = index[mask & (0u - mask)];
+    return index;
+}
 
 } // namespace
 
@@ -165,7 +172,7 @@ Result<Picture> decodeRecord(const StoredRecord& r, const Bytes& image, const Co
     int colourLayers = 3;
     bool flagLayer = true;
     if (isCfx(item)) {
-        indices.assign(kCfxIndices.begin(), kCfxIndices.end());
+        indices = cfxIndices();
     } else {
         const EmulationDescriptor& e = modes[item - kItemBw];
         indices = emulationIndices(e);
