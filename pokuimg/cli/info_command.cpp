@@ -1,6 +1,7 @@
 // The info command: what the readers found in each record, as text lines or as JSON.
 #include "pokuimg/cli/info_command.h"
 
+#include "base/json.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/readback/decode.h"
@@ -14,62 +15,41 @@ namespace {
 
 using namespace poku::readback;
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            static const char* kHex = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 std::string textLine(size_t index, const StoredRecord& r) {
     return std::to_string(index + 1) + ": " + recordSummary(r);
 }
 
-std::string jsonRecord(size_t index, const StoredRecord& r) {
+json::Value jsonRecord(size_t index, const StoredRecord& r) {
     const RecordLayers d = recordLayers(r);
-    std::string modes = "[";
-    for (size_t i = 0; i < r.modeItems.size(); ++i) {
-        std::string text = colorModeItems()[static_cast<size_t>(r.modeItems[i])];
-        modes += (i ? ", " : "") + jsonString(text);
-    }
-    modes += "]";
-    std::string counts = "[";
-    for (size_t i = 0; i < r.userColorCounts.size(); ++i)
-        counts += (i ? ", " : "") + std::to_string(r.userColorCounts[i]);
-    counts += "]";
-    const auto flag = [](bool v) { return v ? "true" : "false"; };
-    std::string j =
-        "    {\"index\": " + std::to_string(index + 1) +
-        ", \"format\": " + jsonString(kindName(r.kind)) + ", \"mode\": " + jsonString(modeText(r)) +
-        ", \"modeItems\": " + modes + ", \"userColors\": " + counts +
-        ", \"modeKnown\": " + flag(!modeNeedsChoice(r)) +
-        ", \"tileWidth\": " + std::to_string(r.tileWidth) +
-        ", \"tileHeight\": " + std::to_string(r.tileHeight) +
-        ", \"margin\": " + std::to_string(r.margin) + ", \"tiles\": " + std::to_string(r.tiles) +
-        ", \"sprites\": " + std::to_string(r.sprites) +
-        ", \"layers\": " + std::to_string(d.layers) +
-        ", \"background\": " + (d.background ? flag(*d.background) : "null") +
-        ", \"layout\": " + (r.rows ? "\"Rows\"" : "\"Columns\"") + ", \"rle\": " + flag(r.rle) +
-        ", \"font\": ";
-    j += r.font ? "{\"chars\": " + std::to_string(r.font->count) +
-                      ", \"first\": " + std::to_string(r.font->first) + "}"
-                : "null";
-    j += ", \"animation\": ";
-    j += r.animBytes ? "{\"entries\": " + std::to_string(*r.animBytes / 2) +
-                           ", \"bytes\": " + std::to_string(*r.animBytes) + "}"
-                     : "null";
-    return j + ", \"dataBytes\": " + std::to_string(r.storedBytes) + "}";
+    json::Value::Array modes, counts;
+    for (int item : r.modeItems)
+        modes.emplace_back(colorModeItems()[static_cast<size_t>(item)]);
+    for (int count : r.userColorCounts)
+        counts.emplace_back(count);
+    json::Value font, animation;
+    if (r.font) font = json::Value::Object{{"chars", r.font->count}, {"first", r.font->first}};
+    if (r.animBytes)
+        animation = json::Value::Object{{"entries", *r.animBytes / 2}, {"bytes", *r.animBytes}};
+    return json::Value::Object{
+        {"index", static_cast<int64_t>(index + 1)},
+        {"format", kindName(r.kind)},
+        {"mode", modeText(r)},
+        {"modeItems", std::move(modes)},
+        {"userColors", std::move(counts)},
+        {"modeKnown", !modeNeedsChoice(r)},
+        {"tileWidth", r.tileWidth},
+        {"tileHeight", r.tileHeight},
+        {"margin", r.margin},
+        {"tiles", r.tiles},
+        {"sprites", r.sprites},
+        {"layers", d.layers},
+        {"background", d.background ? json::Value(*d.background) : json::Value()},
+        {"layout", r.rows ? "Rows" : "Columns"},
+        {"rle", r.rle},
+        {"font", std::move(font)},
+        {"animation", std::move(animation)},
+        {"dataBytes", static_cast<int64_t>(r.storedBytes)},
+    };
 }
 
 } // namespace
@@ -109,10 +89,10 @@ int InfoCommand::run(const std::vector<std::string>& args, std::ostream& out, st
             out << textLine(i, file->records[i]) << '\n';
         return kDone;
     }
-    out << "{\n  \"file\": " << jsonString(path) << ",\n  \"records\": [\n";
+    json::Value::Array records;
     for (size_t i = 0; i < file->records.size(); ++i)
-        out << jsonRecord(i, file->records[i]) << (i + 1 < file->records.size() ? ",\n" : "\n");
-    out << "  ]\n}\n";
+        records.push_back(jsonRecord(i, file->records[i]));
+    out << json::write(json::Value::Object{{"file", path}, {"records", std::move(records)}});
     return kDone;
 }
 

@@ -1,5 +1,6 @@
 // pokuimg-cli info and decode: the description of every record, usage errors and refusals, and
 // that a refused decode writes nothing.
+#include "base/json.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/io/picture_file.h"
 #include "tests/support/temp_dir.h"
@@ -62,15 +63,34 @@ TEST_F(ReadbackCommands, InfoDescribesEveryRecord) {
 
     r = cli({"info", "--json", img});
     ASSERT_EQ(r.code, kDone) << r.err;
-    EXPECT_NE(r.out.find("{\"index\": 2, \"format\": \"OKU Image\", \"mode\": \"Grey CFX\", "
-                         "\"modeItems\": [\"Grey CFX\"], \"userColors\": [], \"modeKnown\": true, "
-                         "\"tileWidth\": 16, \"tileHeight\": 16, \"margin\": 0, \"tiles\": 2, "
-                         "\"sprites\": 1, \"layers\": 4, \"background\": false, \"layout\": "
-                         "\"Columns\", \"rle\": true, \"font\": {\"chars\": 2, \"first\": 65}, "
-                         "\"animation\": {\"entries\": 2, \"bytes\": 4}, \"dataBytes\": 55}"),
-              std::string::npos)
-        << r.out;
-    EXPECT_EQ(r.out.rfind("{\n  \"file\": ", 0), 0u);
+    const Result<json::Value> doc = json::parse(r.out);
+    ASSERT_TRUE(doc) << doc.message;
+    EXPECT_EQ(doc->find("file")->asString(), img);
+    const json::Value::Array& records = doc->find("records")->asArray();
+    ASSERT_EQ(records.size(), 2u);
+    const json::Value want = json::Value::Object{
+        {"index", 2},
+        {"format", "OKU Image"},
+        {"mode", "Grey CFX"},
+        {"modeItems", json::Value::Array{"Grey CFX"}},
+        {"userColors", json::Value::Array{}},
+        {"modeKnown", true},
+        {"tileWidth", 16},
+        {"tileHeight", 16},
+        {"margin", 0},
+        {"tiles", 2},
+        {"sprites", 1},
+        {"layers", 4},
+        {"background", false},
+        {"layout", "Columns"},
+        {"rle", true},
+        {"font", json::Value::Object{{"chars", 2}, {"first", 65}}},
+        {"animation", json::Value::Object{{"entries", 2}, {"bytes", 4}}},
+        {"dataBytes", 55},
+    };
+    EXPECT_EQ(records[1], want) << r.out;
+    EXPECT_EQ(records[0].find("modeItems")->asArray()[0].asString(), "4 Colors 3/2 ");
+    EXPECT_TRUE(records[0].find("font")->isNull());
 
     convert({"--colors", "bw", "--tile-size", "8x8", "--format", "cat-mlc", "-o", cat});
     convert(
