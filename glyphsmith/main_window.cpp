@@ -141,7 +141,9 @@ void BitmapMakerWindow::dropEvent(QDropEvent* event) {
     const QString fileName = draggedFile(event->mimeData());
     if (fileName.isEmpty()) return;
     event->acceptProposedAction();
-    loadPicture(fileName);
+    // After the drop has ended: the source's drag must not wait on a refusal's message box.
+    QMetaObject::invokeMethod(
+        this, [this, fileName] { loadPicture(fileName); }, Qt::QueuedConnection);
 }
 
 void BitmapMakerWindow::createActions() {

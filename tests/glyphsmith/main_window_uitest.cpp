@@ -620,7 +620,7 @@ void BitmapMakerWindowTest::droppedPictureLoadsAsLoadDoes() {
     Bitmap expected(8);
     expected.clear(Grey::LightGrey);
     expected.set(1, 0, Grey::Black);
-    QVERIFY(window_->maker().bitmap() == expected);
+    QTRY_VERIFY(window_->maker().bitmap() == expected);
     QCOMPARE(work()->canvas().pixelColor(16, 0), QColor(0, 0, 0)); // shown at once
     QCOMPARE(child<QComboBox>("screenChoice")->currentText(), text);
     QVERIFY(dialogs_->messages.empty());
@@ -632,8 +632,8 @@ void BitmapMakerWindowTest::droppedPictureLoadsAsLoadDoes() {
     QApplication::sendEvent(widget, &enterJunk);
     QDropEvent junk(pos, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(widget, &junk);
+    QTRY_COMPARE(dialogs_->messages.size(), size_t(1));
     QVERIFY(window_->maker().bitmap() == expected);
-    QCOMPARE(dialogs_->messages.size(), size_t(1));
     QCOMPARE(dialogs_->messages[0].text, QStringLiteral("Unable to read file!"));
 }
 
@@ -653,6 +653,7 @@ void BitmapMakerWindowTest::dropOfAnythingElseIsRefused() {
         QDropEvent drop(QPoint(40, 40), Qt::CopyAction, data, Qt::LeftButton, {});
         QApplication::sendEvent(work(), &drop);
     }
+    QCoreApplication::processEvents();
     QVERIFY(window_->maker().bitmap() == Bitmap(8));
     QVERIFY(dialogs_->messages.empty());
 }
