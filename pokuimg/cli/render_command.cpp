@@ -5,6 +5,7 @@
 #include "pokuimg/cli/render_command.h"
 
 #include "base/atomic_file.h"
+#include "base/large_pages.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/settings_flags.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -36,6 +38,7 @@ int renderThreads() {
 // Pixels per band of the streamed render (1 MiB of preview): small enough that the first band
 // reaches the file at once, large enough to keep write calls few.
 constexpr size_t kBandPixels = size_t{1} << 18;
+constexpr size_t kLargePage = size_t{2} << 20;
 
 // The streamed render of a bitmap: workers take bands in order, each reads its rows into a free
 // slot, renders them in place and encodes them there; the calling thread hands the slots to the
@@ -55,11 +58,18 @@ class BandStream {
         threads_ = std::clamp(threads, 1, bands_);
         const int slots = std::min(bands_, 2 * threads_);
         slots_.resize(static_cast<size_t>(slots));
+        // One block for every slot, on large pages where there are: fresh memory is touched once
+        // by the workers, and its page faults are what small pictures wait for most.
+        const size_t slotWords = static_cast<size_t>(bandRows_) * w;
+        const size_t blockBytes =
+            (4 * slotWords * slots + kLargePage - 1) / kLargePage * kLargePage;
+        block_.reset(static_cast<uint32_t*>(std::aligned_alloc(kLargePage, blockBytes)));
+        if (!block_) throw std::bad_alloc();
+        adviseLargePages(block_.get(), blockBytes);
         for (int k = 0; k < slots; ++k) {
             slots_[static_cast<size_t>(k)].band = k;
             // Not cleared: every band writes all of its rows before they are written out.
-            slots_[static_cast<size_t>(k)].pixels =
-                std::make_unique_for_overwrite<uint32_t[]>(static_cast<size_t>(bandRows_) * w);
+            slots_[static_cast<size_t>(k)].pixels = block_.get() + slotWords * k;
         }
     }
 
@@ -97,7 +107,7 @@ class BandStream {
                     written = sink(slot.png.chunk.data(), slot.png.chunk.size());
                     png_->addBand(slot.png);
                 } else {
-                    written = sink(reinterpret_cast<const uint8_t*>(slot.pixels.get()),
+                    written = sink(reinterpret_cast<const uint8_t*>(slot.pixels),
                                    4 * static_cast<size_t>(rowsOf(k)) * width_);
                 }
                 std::lock_guard lock(mutex_);
@@ -137,9 +147,9 @@ class BandStream {
     static constexpr const char* kNotEncoded = "not encoded";
 
     struct Slot {
-        std::unique_ptr<uint32_t[]> pixels; // the band's rows, in the file's order
-        io::PngBand png;                    // a PNG preview's encoded band
-        int band = 0;                       // the band the slot holds or waits for
+        uint32_t* pixels = nullptr; // the band's rows, in the file's order
+        io::PngBand png;            // a PNG preview's encoded band
+        int band = 0;               // the band the slot holds or waits for
         bool ready = false;
     };
     Slot& slotOf(int band) { return slots_[static_cast<size_t>(band) % slots_.size()]; }
@@ -195,7 +205,7 @@ class BandStream {
         const int rows = rowsOf(band), top = topOf(band), bottom = top + rows;
         const size_t w = static_cast<size_t>(width_);
         if (png_) {
-            uint32_t* pixels = slot.pixels.get();
+            uint32_t* pixels = slot.pixels;
             const auto stride = static_cast<ptrdiff_t>(w);
             if (!file_.readRows(top, rows, pixels, stride, buffer)) return io::kLoadFileMessage;
             render_.renderRows(pixels, pixels, stride, top, bottom);
@@ -204,11 +214,11 @@ class BandStream {
             return nullptr;
         }
         // Picture row `top` is the slot's last row.
-        uint32_t* topRow = slot.pixels.get() + static_cast<size_t>(rows - 1) * w;
+        uint32_t* topRow = slot.pixels + static_cast<size_t>(rows - 1) * w;
         const ptrdiff_t stride = -static_cast<ptrdiff_t>(w);
         if (!file_.readRows(top, rows, topRow, stride, buffer)) return io::kLoadFileMessage;
         render_.renderRows(topRow, topRow, stride, top, bottom);
-        io::toBmp32Pixels(slot.pixels.get(), static_cast<size_t>(rows) * w);
+        io::toBmp32Pixels(slot.pixels, static_cast<size_t>(rows) * w);
         return nullptr;
     }
 
@@ -217,6 +227,10 @@ class BandStream {
     io::PngEncoder* png_;
     const int width_, height_;
     int bandRows_ = 1, bands_ = 1, threads_ = 1;
+    struct Free {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t, Free> block_;
     std::vector<Slot> slots_;
     std::atomic<int> next_{0};
     std::mutex mutex_;

@@ -1,12 +1,12 @@
 // pokuimg-cli render and the SETTINGS flags: parsing, refusals, what each flag sets, and the
 // preview and image files the command writes.
 #include "pokuimg/cli/cli.h"
-#include "tests/support/temp_dir.h"
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/gmc.h"
 #include "pokuimg/core/sequence.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +398,41 @@ TEST(CliRender, TheProgramRunsAsAProcess) {
     const int status = std::system(missing.c_str());
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+// The program links no Qt: bitmaps need nothing else, while other pictures and the font command
+// load the Qt part from beside the program, and without it are refused, not crashed.
+TEST(CliRender, BitmapsNeedNoQtAndOtherPicturesLoadTheQtPart) {
+    Folder dir;
+    const std::string program = POKU_BINARY_DIR "/pokuimg/pokuimg-cli";
+    const std::string libraries = dir.file("libraries.txt");
+    ASSERT_EQ(std::system(("ldd '" + program + "' > '" + libraries + "'").c_str()), 0);
+    const Bytes listed = readAll(libraries);
+    EXPECT_EQ(std::string(listed.begin(), listed.end()).find("libQt"), std::string::npos);
+
+    ASSERT_TRUE(io::savePictureFile(dir.file("in.bmp"), blackCorner()));
+    ASSERT_TRUE(io::savePictureFile(dir.file("in.png"), blackCorner()));
+    fs::create_directory(dir.file("alone"));
+    const std::string alone = dir.file("alone/pokuimg-cli");
+    fs::copy_file(program, alone);
+    const auto run = [&](const std::string& cli, const std::string& args) {
+        const int status =
+            std::system((cli + " " + args + " > '" + dir.file("err.txt") + "' 2>&1").c_str());
+        const Bytes err = readAll(dir.file("err.txt"));
+        return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                              std::string(err.begin(), err.end()));
+    };
+    const std::string bmp = "render '" + dir.file("in.bmp") + "' --preview '" + dir.file("p.bmp") +
+                            "' --image '" + dir.file("i.bin") + "'";
+    const std::string png =
+        "render '" + dir.file("in.png") + "' --preview '" + dir.file("p.png") + "'";
+    EXPECT_EQ(run(alone, bmp), std::make_pair(0, std::string()));
+    EXPECT_EQ(run(alone, png),
+              std::make_pair(2, std::string("File not found or invalid format!\n")));
+    EXPECT_EQ(
+        run(alone, "font X --size 8 --tile-size 8x8 --chars 65 -o '" + dir.file("f.png") + "'"),
+        std::make_pair(2, std::string("pokuimg-cli: pokuimg-cli-qt.so is missing\n")));
+    EXPECT_EQ(run(program, png), std::make_pair(0, std::string()));
 }
 
 } // namespace
