@@ -16,6 +16,8 @@
 #include "pokuimg/ui/color_panel.h"
 #include "pokuimg/ui/dialogs.h"
 #include "pokuimg/ui/export_prompts_qt.h"
+#include "pokuimg/ui/filter_scroll_bar.h"
+#include "pokuimg/ui/fixed_size.h"
 #include "pokuimg/ui/gamma_dialog.h"
 #include "pokuimg/ui/paths.h"
 #include "pokuimg/ui/resource_paths.h"
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -63,6 +66,11 @@ constexpr int kButtonsWidth = 117;
 constexpr int kBannerHeight = 55;
 constexpr int kHighlightSplit = 57;
 constexpr int kHelpSplit = 55;
+
+// The window's start size where the platform's font lets the controls fit into it.
+constexpr QSize kDesignSize(700, 460);
+// The filter bars' shortest length: long enough that a drag of one pixel moves a few steps.
+constexpr int kFilterBarLength = 128;
 
 // Object names of the filter bars, left to right as the icons show them, in the order of
 // kFilterRanges; each "x" button is the bar's name + "Reset".
@@ -151,9 +159,6 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent)
       helpFile_(helpPagePath(QCoreApplication::applicationFilePath())) {
     setObjectName("mainWindow");
     setWindowTitle("OKU Image 2.0");
-    QFont f("MS Sans Serif");
-    f.setPointSize(8);
-    setFont(f);
     pipette_ = pipetteCursor();
 
     sourceView_ = named(new TileView(nullptr, &dialogs_), "sourceView");
@@ -166,8 +171,9 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent)
     root->addWidget(createBanner());
     root->addWidget(createViews(), 1);
     root->addWidget(createControlPanel());
-    setMinimumSize(645, 382);
-    resize(645, 382);
+    // The layout keeps every control whole: it is the window's minimum size, and the start size
+    // is the design size or what the platform's font needs, whichever is larger.
+    resize(minimumSizeHint().expandedTo(kDesignSize));
 
     connectControls();
     createSideWindows();
@@ -248,66 +254,73 @@ QWidget* MainWindow::createViews() {
 
 QWidget* MainWindow::createFilter() {
     auto* g = group("Filter", this);
-    g->setFixedWidth(132);
     auto* grid = new QGridLayout(g);
     grid->setContentsMargins(4, 2, 4, 4);
-    grid->setHorizontalSpacing(4);
+    grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(3);
     QFont bold = font();
     bold.setBold(true);
+    // Each column is as wide as the widest value its label can show.
+    const int valueWidth = fontMetrics().horizontalAdvance("-255") + 2;
     for (int i = 0; i < 6; ++i) {
         auto* icon = new QLabel(g);
         icon->setPixmap(filterIcon(i));
-        icon->setFixedSize(16, 16);
+        setFixedSizeByDesign(icon, QSize(16, 16));
         grid->addWidget(icon, 0, i, Qt::AlignHCenter);
-        auto* bar = named(new QScrollBar(Qt::Vertical, g), kFilterBarNames[i]);
-        bar->setRange(kFilterRanges[i].minimum, kFilterRanges[i].maximum);
-        bar->setValue(kFilterRanges[i].start);
-        bar->setPageStep(16);
-        bar->setTracking(true);
-        bar->setFixedSize(16, 60);
+        auto* bar = named(new FilterScrollBar(kFilterRanges[i].minimum, kFilterRanges[i].maximum,
+                                              kFilterRanges[i].start, g),
+                          kFilterBarNames[i]);
+        bar->setMinimumHeight(kFilterBarLength);
         filterBars_[i] = bar;
         grid->addWidget(bar, 1, i, Qt::AlignHCenter);
+        auto* value = new QLabel(QString::number(kFilterRanges[i].start), g);
+        value->setObjectName(QString::fromLatin1(kFilterBarNames[i]) + "Value");
+        value->setAlignment(Qt::AlignCenter);
+        value->setMinimumWidth(valueWidth);
+        filterValues_[i] = value;
+        connect(bar, &QScrollBar::valueChanged, value, [value](int v) { value->setNum(v); });
+        grid->addWidget(value, 2, i);
         auto* reset = new QPushButton("x", g);
         reset->setObjectName(QString::fromLatin1(kFilterBarNames[i]) + "Reset");
         reset->setFont(bold);
-        reset->setFixedSize(16, 16);
+        setFixedSizeByDesign(reset, QSize(16, 16));
         filterResetButtons_[i] = reset;
-        grid->addWidget(reset, 2, i, Qt::AlignHCenter);
+        grid->addWidget(reset, 3, i, Qt::AlignHCenter);
     }
+    grid->setRowStretch(1, 1);
     QFont big = bold;
-    big.setPointSize(11);
+    if (bold.pointSizeF() > 0)
+        big.setPointSizeF(bold.pointSizeF() * 1.4);
+    else
+        big.setPixelSize(bold.pixelSize() * 7 / 5);
     zoomInButton_ = buttonFor(zoomInAction_, "zoomInButton", g);
     zoomOutButton_ = buttonFor(zoomOutAction_, "zoomOutButton", g);
-    for (auto* b : {zoomInButton_, zoomOutButton_}) {
+    for (auto* b : {zoomInButton_, zoomOutButton_})
         b->setFont(big);
-        b->setFixedHeight(22);
-    }
     gammaButton_ = buttonFor(gammaAction_, "gammaButton", g);
-    gammaButton_->setFixedHeight(22);
-    grid->addWidget(zoomInButton_, 3, 0, 1, 3);
-    grid->addWidget(zoomOutButton_, 3, 3, 1, 3);
-    grid->addWidget(gammaButton_, 4, 0, 1, 6);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(zoomInButton_, 4, 0, 1, 3);
+    grid->addWidget(zoomOutButton_, 4, 3, 1, 3);
+    grid->addWidget(gammaButton_, 5, 0, 1, 6);
     return g;
 }
 
 QWidget* MainWindow::createControlPanel() {
     auto* g = group("Control Panel", this);
-    // 174 high at the design font; taller where the platform's controls need it.
-    g->setMinimumHeight(174);
+    // As high as its tallest page needs; the views take what the window has beyond it.
     g->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* row = tight(new QHBoxLayout(g));
     auto* left = named(new QTabWidget(g), "settingsTabs");
-    left->setMinimumWidth(383);
     left->addTab(createColorsTab(), "Buffer + Colors");
     left->addTab(createOutputTab(), "Special + Output");
     auto* middle = named(new QTabWidget(g), "infoTabs");
-    middle->setMinimumWidth(130);
     middle->addTab(createInfoTab(), "Info");
     auto* right = named(new QTabWidget(g), "commandTabs");
-    right->setMinimumWidth(127);
     right->addTab(createCommandsTab(), "Commands");
+    // Every tab shows its whole caption: no scroll buttons, no eliding.
+    for (auto* tabs : {left, middle, right}) {
+        tabs->tabBar()->setUsesScrollButtons(false);
+        tabs->tabBar()->setElideMode(Qt::ElideNone);
+    }
     row->addWidget(left);
     row->addWidget(middle);
     row->addWidget(right);
@@ -324,7 +337,8 @@ QWidget* MainWindow::createColorsTab() {
     backgroundColorPanel_ = named(new ColorPanel(background), "backgroundColorPanel");
     backgroundColorPanel_->setFrameStyle(QFrame::Box | QFrame::Plain);
     backgroundColorPanel_->setFixedSize(65, 57);
-    backgroundColorPanel_->setColor(QColor(0, 255, 0)); // lime
+    // The panel shows the background colour itself, so that its colour dialog starts there.
+    backgroundColorPanel_->setColor(fromTColor(state_.settings.bkColor));
     backgroundColorPanel_->setCursor(Qt::PointingHandCursor);
     createBackgroundCheck_ = named(new QCheckBox("Create BK", background), "createBackgroundCheck");
     createBackgroundCheck_->setChecked(true);
@@ -345,11 +359,13 @@ QWidget* MainWindow::createColorsTab() {
     auto* dl = tight(new QVBoxLayout(dithering));
     ditheringList_ = named(makeList(ditheringItems(), "1 Step", dithering), "ditheringList");
     dl->addWidget(ditheringList_);
+    dl->addStretch(1);
 
     auto* layout = group("Buffer Layout", page);
     auto* ll = tight(new QVBoxLayout(layout));
     bufferLayoutList_ = named(makeList(layoutItems(), "Rows", layout), "bufferLayoutList");
     ll->addWidget(bufferLayoutList_);
+    ll->addStretch(1);
 
     grid->addWidget(background, 0, 0, 2, 1);
     grid->addWidget(colors, 0, 1, 1, 2);
@@ -369,7 +385,10 @@ QWidget* MainWindow::createOutputTab() {
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(kTileFields[i].caption, tiles);
         tileFields_[i] = named(new QLineEdit(tiles), kTileFields[i].name);
-        tileFields_[i]->setFixedWidth(44);
+        // Room for five digits, a "???" or a quotient like "33.33".
+        tileFields_[i]->setMinimumWidth(tileFields_[i]->fontMetrics().horizontalAdvance("000000") +
+                                        12);
+        tileFields_[i]->setMaximumWidth(tileFields_[i]->minimumWidth());
         tl->addWidget(label, i, 0);
         tl->addWidget(tileFields_[i], i, 1);
     }
@@ -395,7 +414,6 @@ QWidget* MainWindow::createOutputTab() {
 
     auto* output = group("Output Format", page);
     auto* ol = tight(new QVBoxLayout(output));
-    ol->setSpacing(0);
     outputFormatList_ =
         named(makeList(outputFormatItems(), "OKU Image", output), "outputFormatList");
     writeHeaderCheck_ = named(new QCheckBox("Write Header", output), "writeHeaderCheck");
@@ -423,15 +441,22 @@ QWidget* MainWindow::createInfoTab() {
     auto* grid = new QGridLayout(info);
     grid->setContentsMargins(4, 0, 4, 2);
     grid->setVerticalSpacing(0);
+    // The columns are as wide as the widest text they can show, so that the boxes beside them
+    // stay where they are whatever the figures.
     sourceSizeLabel_ = named(new QLabel("Src Dim: -", info), "sourceSizeLabel");
+    sourceSizeLabel_->setMinimumWidth(
+        sourceSizeLabel_->fontMetrics().horizontalAdvance("Src Dim: 65535 x 65535"));
     grid->addWidget(sourceSizeLabel_, 0, 0, 1, 2);
     for (int i = 0; i < 6; ++i) {
         grid->addWidget(new QLabel(kQuickInfo[i].caption, info), i + 1, 0);
         quickInfoValues_[i] = named(new QLabel("-", info), kQuickInfo[i].name);
         quickInfoValues_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        quickInfoValues_[i]->setFixedWidth(
+            quickInfoValues_[i]->fontMetrics().horizontalAdvance("2147483647B"));
         grid->addWidget(quickInfoValues_[i], i + 1, 1);
     }
     outer->addWidget(info);
+    outer->addStretch(1);
     return page;
 }
 
@@ -446,11 +471,10 @@ QWidget* MainWindow::createCommandsTab() {
     storeDestinationButton_ = buttonFor(storeDestinationAction_, "storeDestinationButton", box);
     exportDestinationButton_ = buttonFor(exportDestinationAction_, "exportDestinationButton", box);
     for (auto* b : {loadSourceButton_, insertSourceButton_, copyDestinationButton_,
-                    storeDestinationButton_, exportDestinationButton_}) {
-        b->setFixedHeight(19);
+                    storeDestinationButton_, exportDestinationButton_})
         bl->addWidget(b);
-    }
     outer->addWidget(box);
+    outer->addStretch(1);
     return page;
 }
 

@@ -146,6 +146,7 @@ class MainWindow : public QWidget {
 
     // Filter, left to right: brightness, contrast, contrast middle, red, green, blue offset.
     std::array<QScrollBar*, 6> filterBars_{};
+    std::array<QLabel*, 6> filterValues_{}; // each bar's value, under it
     std::array<QPushButton*, 6> filterResetButtons_{};
     QPushButton* zoomInButton_;
     QPushButton* zoomOutButton_;

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegion>
 #include <QStringList>
 #include <QTabBar>
 #include <QTest>
@@ -45,6 +46,13 @@ inline bool builtFromParts(const QWidget* w) {
            qobject_cast<const QAbstractSlider*>(w);
 }
 
+// The part of `w` that shows, in its parent's coordinates: a masked widget (a splitter handle
+// that Qt widens for grabbing) shows only its mask.
+inline QRect shownRect(const QWidget* w) {
+    const QRegion mask = w->mask();
+    return mask.isEmpty() ? w->geometry() : mask.boundingRect().translated(w->pos());
+}
+
 inline bool fixedSizeByDesign(const QWidget* w) {
     return w->property("fixedSizeByDesign").toBool();
 }
@@ -72,7 +80,7 @@ inline QStringList layoutFaults(const QWidget* window) {
         const QRect inside = parent->contentsRect();
         for (qsizetype i = 0; i < children.size(); ++i) {
             const QWidget* w = children[i];
-            if (!inside.contains(w->geometry()))
+            if (!inside.contains(shownRect(w)))
                 faults << QString("%1 is clipped by %2")
                               .arg(describeWidget(w), describeWidget(parent));
             if (belowSizeHint(w))
@@ -81,7 +89,7 @@ inline QStringList layoutFaults(const QWidget* window) {
                               .arg(w->minimumSizeHint().width())
                               .arg(w->minimumSizeHint().height());
             for (qsizetype j = i + 1; j < children.size(); ++j)
-                if (w->geometry().intersects(children[j]->geometry()))
+                if (shownRect(w).intersects(shownRect(children[j])))
                     faults << QString("%1 overlaps %2")
                                   .arg(describeWidget(w), describeWidget(children[j]));
             visit(w);

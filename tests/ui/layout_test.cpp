@@ -8,12 +8,15 @@
 #include "pokuimg/ui/cfx_palette_dialog.h"
 #include "pokuimg/ui/char_assign_dialog.h"
 #include "pokuimg/ui/gamma_dialog.h"
+#include "pokuimg/ui/main_window.h"
 #include "pokuimg/ui/sequence_dialog.h"
+#include "pokuimg/ui/shell.h"
 #include "pokuimg/ui/warning_dialog.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QScreen>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <functional>
@@ -25,10 +28,16 @@ using poku::ui::testing::ScriptedDialogs;
 
 namespace {
 
-// What a window needs to exist: the converter's shared state and scripted dialogs.
+class SilentShell : public Shell {
+  public:
+    bool open(const QUrl&) override { return true; }
+};
+
+// What a window needs to exist: the converter's shared state, scripted dialogs and a shell.
 struct Fixture {
     ConverterState state;
     ScriptedDialogs dialogs;
+    SilentShell shell;
 };
 
 // A picture of 4 x 2 tiles of 16 x 16 pixels for the windows that show tiles.
@@ -50,6 +59,13 @@ struct Window {
 
 // The windows under test, each as the user first meets it. One line adds a window.
 const Window kWindows[] = {
+    {"main", [](Fixture& f) { return std::make_unique<MainWindow>(f.dialogs, f.shell); }},
+    {"main, Special + Output",
+     [](Fixture& f) {
+         auto w = std::make_unique<MainWindow>(f.dialogs, f.shell);
+         w->findChild<QTabWidget*>("settingsTabs")->setCurrentIndex(1);
+         return w;
+     }},
     {"gamma", [](Fixture& f) { return std::make_unique<GammaDialog>(f.state, f.dialogs); }, true},
     {"sequence", [](Fixture& f) { return std::make_unique<SequenceDialog>(f.state, f.dialogs); },
      true},

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -213,6 +215,9 @@ class MainWindowTest : public QObject {
     void ditheringList();
     void spritesLayoutAndStabilisation();
     void filterBarsAndResetButtons();
+    void filterBarsStepByOne();
+    void filterBarsCanBeDragged();
+    void quickInfoKeepsTheCommandsInPlace();
     void zoomLimits();
     void zoomStopsWhereTheViewEnds();
     void tileFields_data();
@@ -284,7 +289,8 @@ void MainWindowTest::startState() {
     QVERIFY(!check(f, "rleCheck")->isChecked());
     QVERIFY(!check(f, "linkFontCheck")->isChecked());
     QVERIFY(!check(f, "linkAnimationCheck")->isChecked());
-    QCOMPARE(panelOf(f)->color(), QColor(0, 255, 0));
+    // The panel shows the background colour 28EC09 from the start.
+    QCOMPARE(panelOf(f)->color(), QColor(0x28, 0xEC, 0x09));
     for (auto* label : infoValues(f))
         QCOMPARE(label->text(), QString("-"));
     for (int i = 0; i < 4; ++i)
@@ -443,8 +449,14 @@ void MainWindowTest::backgroundPanel() {
     const uint32_t start = form_->state().settings.bkColor;
     dialogs_->colorAnswers.push_back(std::nullopt); // cancelled
     QTest::mouseClick(panelOf(*form_), Qt::LeftButton);
+    QCOMPARE(dialogs_->colorPresets, QList<QColor>{QColor(0x28, 0xEC, 0x09)});
     QCOMPARE(form_->state().settings.bkColor, start);
-    QCOMPARE(panelOf(*form_)->color(), QColor(0, 255, 0));
+    QCOMPARE(panelOf(*form_)->color(), QColor(0x28, 0xEC, 0x09));
+    // OK without a change keeps the background colour: 28EC09 pixels stay background.
+    dialogs_->colorAnswers.push_back(QColor(0x28, 0xEC, 0x09));
+    QTest::mouseClick(panelOf(*form_), Qt::LeftButton);
+    QCOMPARE(dialogs_->colorPresets.last(), QColor(0x28, 0xEC, 0x09));
+    QCOMPARE(form_->state().settings.bkColor, start);
 
     // The light grey of the right half becomes background: it keeps its colour in the preview.
     markPreview(*form_);
@@ -606,6 +618,92 @@ void MainWindowTest::filterBarsAndResetButtons() {
         QTest::mouseClick(resetButton(*form_, i), Qt::LeftButton);
         QVERIFY(previewMarked(*form_));
     }
+}
+
+void MainWindowTest::filterBarsStepByOne() {
+    load();
+    const int starts[6] = {0, 0, 256, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        QScrollBar* bar = filterBar(*form_, i);
+        auto* value = control<QLabel>(*form_, (QByteArray(kBarNames[i]) + "Value").constData());
+        QCOMPARE(value->text(), QString::number(starts[i]));
+        // Keys: one step down the bar grows the value by one, a page by 16.
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Down);
+        QCOMPARE(bar->value(), starts[i] + 1);
+        QCOMPARE(value->text(), QString::number(starts[i] + 1));
+        QTest::keyClick(bar, Qt::Key_PageDown);
+        QCOMPARE(bar->value(), starts[i] + 17);
+        QTest::keyClick(bar, Qt::Key_Up);
+        QCOMPARE(bar->value(), starts[i] + 16);
+        // The wheel: a notch towards the user is one step down, whatever the lines per notch.
+        auto wheel = [bar](int delta) {
+            const QPointF at(bar->width() / 2, bar->height() / 2);
+            QWheelEvent e(at, bar->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(bar, &e);
+        };
+        wheel(-120);
+        QCOMPARE(bar->value(), starts[i] + 17);
+        wheel(240);
+        QCOMPARE(bar->value(), starts[i] + 15);
+        wheel(60); // half a notch, then the other half
+        QCOMPARE(bar->value(), starts[i] + 15);
+        wheel(60);
+        QCOMPARE(bar->value(), starts[i] + 14);
+        QCOMPARE(form_->state().settings.filters.brightness, i == 0 ? 14 : 0);
+        QCOMPARE(value->text(), QString::number(starts[i] + 14));
+        QTest::mouseClick(resetButton(*form_, i), Qt::LeftButton);
+        QCOMPARE(value->text(), QString::number(starts[i]));
+    }
+}
+
+void MainWindowTest::filterBarsCanBeDragged() {
+    // At the start size a drag of one pixel moves the brightness by a few steps only, and the
+    // whole way down reaches the end.
+    load();
+    QScrollBar* bar = filterBar(*form_, 0);
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->value();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.subControls = QStyle::SC_All;
+    const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                     QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                      QStyle::SC_ScrollBarGroove, bar);
+    const int travel = groove.height() - thumb.height();
+    QVERIFY2(travel >= 64, qPrintable(QString("%1 px of travel").arg(travel)));
+    const QPoint grip = thumb.center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(0, 1));
+    QVERIFY(bar->value() > 0);
+    QVERIFY2(bar->value() <= 8, qPrintable(QString::number(bar->value())));
+    QTest::mouseMove(bar, grip + QPoint(0, travel));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(0, travel));
+    QCOMPARE(bar->value(), 255);
+    QCOMPARE(form_->state().settings.filters.brightness, 255);
+    QCOMPARE(control<QLabel>(*form_, "brightnessBarValue")->text(), QString("255"));
+}
+
+void MainWindowTest::quickInfoKeepsTheCommandsInPlace() {
+    // From one-byte figures to figures beyond the limits, the boxes right of the quick info
+    // stay where they are.
+    QWidget* commands = control(*form_, "commandTabs");
+    const QRect before = commands->geometry();
+    load(8, 8);
+    QCOMPARE(infoValue(*form_, 0)->text(), QString("1B"));
+    QCoreApplication::processEvents();
+    QCOMPARE(commands->geometry(), before);
+    load(4000, 1000);
+    QVERIFY(infoValue(*form_, 5)->text().size() >= 8); // millions of bytes, in red
+    QCoreApplication::processEvents();
+    QCOMPARE(commands->geometry(), before);
 }
 
 void MainWindowTest::zoomLimits() {

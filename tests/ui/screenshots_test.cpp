@@ -90,7 +90,7 @@ void ScreenshotsTest::init() {
     dialogs_ = std::make_unique<ScriptedDialogs>();
     shell_ = std::make_unique<SilentShell>();
     form_ = std::make_unique<MainWindow>(*dialogs_, *shell_);
-    form_->resize(900, 520);
+    // The main window at its start size.
     form_->show();
     dialogs_->fileAnswers.push_back(kScene);
     click("loadSourceButton");

@@ -14,7 +14,7 @@
 namespace poku::ui::testing {
 
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Message {
         QString kind; // "warn", "information", "ask"
         QString title;
@@ -22,9 +22,10 @@ public:
     };
 
     std::vector<Message> messages;
-    std::deque<bool> askAnswers;          // default when empty: true
-    std::deque<QString> fileAnswers;      // open and save; default: "" (cancel)
+    std::deque<bool> askAnswers;     // default when empty: true
+    std::deque<QString> fileAnswers; // open and save; default: "" (cancel)
     std::deque<std::optional<QColor>> colorAnswers;
+    QList<QColor> colorPresets; // the colour each colour dialog started with
     std::deque<std::optional<QString>> textAnswers;
     // Drives a modal side window; returns its result. Default: run nothing, reject.
     std::deque<std::function<int(QDialog*)>> modalScripts;
@@ -48,10 +49,12 @@ public:
         fileFilters << filter;
         return pop(fileAnswers, QString());
     }
-    std::optional<QColor> pickColor(QWidget*, const QColor&) override {
+    std::optional<QColor> pickColor(QWidget*, const QColor& initial) override {
+        colorPresets << initial;
         return pop(colorAnswers, std::optional<QColor>());
     }
-    std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString& initial) override {
+    std::optional<QString> askText(QWidget*, const QString&, const QString&,
+                                   const QString& initial) override {
         if (textAnswers.empty()) return initial;
         return pop(textAnswers, std::optional<QString>());
     }
@@ -69,7 +72,7 @@ public:
         return out;
     }
 
-private:
+  private:
     template <class T> static T pop(std::deque<T>& q, T fallback) {
         if (q.empty()) return fallback;
         T v = q.front();
