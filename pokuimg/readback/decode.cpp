@@ -78,6 +78,23 @@ int itemOf(const ConversionSettings& s) {
     return kItemBw + s.scheme;
 }
 
+ConversionSettings settingsForItem(const ConversionSettings& current, int item) {
+    ConversionSettings s = current;
+    const std::optional<ColorModeItem> chosen = colorModeItemAt(item);
+    if (!chosen || itemOf(current) == item) return s;
+    switch (applyColorModeItem(s, *chosen)) {
+    case PaletteRequest::Virtual:
+        s.cfxPalette = kVirtualCfxPalette;
+        break;
+    case PaletteRequest::Real:
+        s.cfxPalette = kRealCfxPalette;
+        break;
+    case PaletteRequest::None:
+        break;
+    }
+    return s;
+}
+
 Status modeFits(const StoredRecord& r, int item, const EmulationModes& modes) {
     const auto no = [&](const std::string& why) {
         return Status::failure(itemName(item) + " does not fit the record: " + why);

@@ -24,6 +24,11 @@ Result<int> decodeItem(const StoredRecord& record, int chosen, const EmulationMo
 // The colour-list item of the settings' mode.
 int itemOf(const ConversionSettings& s);
 
+// The settings to decode with in colour-list item `item`: `current` in that mode. A CFX mode
+// keeps the current palette when `current` already is that mode, else takes the palette the
+// colour list preselects for it (as --colors does).
+ConversionSettings settingsForItem(const ConversionSettings& current, int item);
+
 struct DecodeLayout {
     int cols = 0; // tile columns x rows; 0: every tile in one row
     int rows = 0;

@@ -14,16 +14,16 @@ StoredFile bwFile(uint8_t flags, uint8_t width, uint8_t height, uint8_t tiles, c
     const uint8_t linesize = static_cast<uint8_t>((width + 7) / 8);
     const uint16_t layer = static_cast<uint16_t>(linesize * height);
     const ImageHeader rec{0x08,
-                   flags,
-                   width,
-                   height,
-                   tiles,
-                   linesize,
-                   layer,
-                   layer,
-                   static_cast<uint16_t>(layer * tiles),
-                   static_cast<uint16_t>(image.size()),
-                   26};
+                          flags,
+                          width,
+                          height,
+                          tiles,
+                          linesize,
+                          layer,
+                          layer,
+                          static_cast<uint16_t>(layer * tiles),
+                          static_cast<uint16_t>(image.size()),
+                          26};
     Bytes file(kImgMagic, kImgMagic + 6);
     file.insert(file.end(), {1, 0});
     appendImageHeader(file, rec);
@@ -103,6 +103,31 @@ TEST(Decode, RefusesLayoutsAndModesTheRecordCannotHold) {
         EXPECT_FALSE(p) << c.message;
         EXPECT_NE(p.message.find(c.message), std::string::npos) << p.message;
     }
+}
+
+} // namespace
+} // namespace poku::readback
+
+namespace poku::readback {
+namespace {
+
+TEST(Decode, SettingsOfTheRecordsMode) {
+    ConversionSettings start;
+    start.bkColor = 0x123456;
+    // A CFX mode chosen anew takes the palette the colour list preselects for it.
+    ConversionSettings s = settingsForItem(start, kItemGreyCfx);
+    EXPECT_EQ(s.colorMode, ColorMode::GreyCfx);
+    EXPECT_EQ(s.cfxPalette, kRealCfxPalette);
+    EXPECT_EQ(s.bkColor, 0x123456u);
+    EXPECT_EQ(settingsForItem(start, kItemRgbCfx).cfxPalette, kVirtualCfxPalette);
+    // Already in that mode, the palette the user picked stays.
+    ConversionSettings grey = s;
+    grey.cfxPalette = {1, 2, 3, 4};
+    EXPECT_EQ(settingsForItem(grey, kItemGreyCfx).cfxPalette, grey.cfxPalette);
+    s = settingsForItem(start, kItemFourColors);
+    EXPECT_EQ(s.colorMode, ColorMode::Emulated);
+    EXPECT_EQ(s.scheme, 2);
+    EXPECT_EQ(itemOf(s), kItemFourColors);
 }
 
 } // namespace
