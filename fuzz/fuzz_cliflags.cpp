@@ -1,6 +1,8 @@
 // Fuzz target: the command line. Arguments are the input's lines; the first two bytes give a
-// picture size. SETTINGS flags are read by their table and applied as `render` and `convert` do,
-// and the whole line also goes through the dispatcher for the commands that need no picture.
+// picture size. SETTINGS flags are read by their table and applied to a document of that size as
+// `render` and `convert` do, and the whole line also goes through the dispatcher for the commands
+// that need no picture.
+#include "pokuimg/app/conversion_document.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/settings_flags.h"
 
@@ -29,11 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     poku::cli::SettingsFlags flags;
     (void)flags.read(args); // what was read before a usage error is applied
-    poku::ConverterState state;
-    auto grid = flags.apply(state, width, height);
-    if (grid && (grid->tilecols < 1 || grid->tilerows < 1 || width % grid->tilecols ||
-                 height % grid->tilerows))
-        __builtin_trap();
+    poku::app::ConversionDocument doc;
+    (void)doc.setSourceSize(width, height);
+    const poku::TileCounts before = doc.tileGrid();
+    const poku::Status applied = flags.apply(doc);
+    const poku::TileCounts grid = doc.tileGrid();
+    if (grid.cols < 1 || grid.rows < 1 || width % grid.cols || height % grid.rows) __builtin_trap();
+    if (!applied && grid != before) __builtin_trap(); // a refusal changes nothing
 
     if (!args.empty() && (args[0] == "sequence" || args[0].rfind("--", 0) == 0)) {
         std::ostringstream out, err;

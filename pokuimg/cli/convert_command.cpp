@@ -155,12 +155,9 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
     if (parsed.error) return usage(parsed.error->text);
     if (input_.empty()) return usage("convert needs an INPUT picture");
     if (!output_) return usage("convert needs -o OUTPUT");
-    InputPicture in;
-    if (!loadInputPicture(input_, settings_, err, in)) return kRefused;
-    ConverterState& state = in.state;
-    const Picture* source = &in.source;
-    const RenderGrid* grid = &in.grid;
-    const int64_t tiles = static_cast<int64_t>(grid->tilecols) * grid->tilerows;
+    app::ConversionDocument doc;
+    if (!loadInputPicture(input_, settings_, err, doc)) return kRefused;
+    const int64_t tiles = static_cast<int64_t>(doc.tileGrid().cols) * doc.tileGrid().rows;
 
     // The char assignment window's "OK": the table cut down to the font link data.
     if (font_) {
@@ -176,7 +173,7 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
             err << link.message << '\n';
             return kRefused;
         }
-        state.font = std::move(*link);
+        doc.setFontLink(std::move(*link));
         controls_.linkFont = true;
     }
     // The animation window's "OK": the program compiled against the grid, cut to the link data.
@@ -194,7 +191,7 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
             err << compiled.status.message << '\n';
             return kRefused;
         }
-        state.anim = animlinkdata(compiled.program);
+        doc.setAnimLink(animlinkdata(compiled.program));
         controls_.linkAnim = true;
     }
 
@@ -202,7 +199,7 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
     prompts.name = name_;
     prompts.itemName = itemName_;
     prompts.tileNames = tileNames_;
-    switch (exportImage(state, *source, grid->counts(), controls_, prompts).outcome) {
+    switch (doc.exportImage(controls_, prompts).outcome) {
     case ExportOutcome::Written:
         return kDone;
     case ExportOutcome::WarningsAborted:

@@ -5,7 +5,6 @@
 
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/settings_flags.h"
-#include "pokuimg/core/state.h"
 #include "pokuimg/io/picture_file.h"
 #include "pokuimg/readback/decode.h"
 #include "pokuimg/readback/stored_file.h"
@@ -35,6 +34,15 @@ std::string colourKeys(const StoredRecord& r) {
         keys +=
             std::string(i ? " or " : "") + "--colors " + kKeys[static_cast<size_t>(r.modeItems[i])];
     return keys.empty() ? "--colors KEY" : keys;
+}
+
+// A 1 x 1 picture's document with the colour flags applied: where decode reads the colours.
+Result<app::ConversionDocument> colourDocument(const SettingsFlags& flags) {
+    app::ConversionDocument doc;
+    (void)doc.setSourceSize(1, 1);
+    if (const Status applied = flags.apply(doc); !applied)
+        return Result<app::ConversionDocument>::failure(applied);
+    return Result<app::ConversionDocument>::of(std::move(doc));
 }
 
 } // namespace
@@ -141,11 +149,11 @@ int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     const StoredRecord& r = file->records[index];
     const std::string name = "record " + std::to_string(record);
 
-    ConverterState state;
-    Result<RenderGrid> applied = colours.apply(state, 1, 1);
+    Result<app::ConversionDocument> applied = colourDocument(colours);
     if (!applied) return refused(applied.message);
+    const app::ConversionDocument* doc = &*applied;
     // A sequence given without --colors is the record's user sequence.
-    const int chosen = colorsGiven ? itemOf(state.settings) : sequenceGiven ? kItemUser : -1;
+    const int chosen = colorsGiven ? itemOf(doc->settings()) : sequenceGiven ? kItemUser : -1;
     if (chosen < 0 && r.modeItems == std::vector<int>{kItemUser}) {
         err << "pokuimg-cli: " << path << ": " << name << " holds " << modeText(r)
             << "; give it with --sequence or --sequence-lines\n"
@@ -153,13 +161,13 @@ int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std:
         return kUsage;
     }
     if (chosen < 0 && modeNeedsChoice(r)) {
-        const Result<int> item = decodeItem(r, -1, state.modes);
+        const Result<int> item = decodeItem(r, -1, doc->modes());
         err << "pokuimg-cli: " << path << ": " << name << ": " << item.message << "; give "
             << colourKeys(r) << '\n'
             << usageText();
         return kUsage;
     }
-    const Result<int> item = decodeItem(r, chosen, state.modes);
+    const Result<int> item = decodeItem(r, chosen, doc->modes());
     if (!item) return refused(name + ": " + item.message);
     if (!colorsGiven) {
         // The mode the file names, applied as --colors applies it (the CFX modes' palettes).
@@ -167,14 +175,14 @@ int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std:
                           "--colors=" + colorModeItems()[static_cast<size_t>(*item)]);
         SettingsFlags named;
         (void)named.read(colourArgs); // read without error above, --colors is the list's item
-        state = ConverterState();
-        applied = named.apply(state, 1, 1);
+        applied = colourDocument(named);
         if (!applied) return refused(applied.message);
+        doc = &*applied;
     }
 
     const Result<Bytes> image = recordImage(*file, index);
     if (!image) return refused(image.message);
-    const Result<Picture> picture = decodeRecord(r, *image, state.settings, state.modes, layout);
+    const Result<Picture> picture = decodeRecord(r, *image, doc->settings(), doc->modes(), layout);
     if (!picture) return refused(name + ": " + picture.message);
     const Status saved = io::savePictureFile(output, *picture);
     if (!saved) {

@@ -251,20 +251,18 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
     if (png ? !io::PngEncoder::encodable(file.width(), file.height())
             : !io::bmp32Encodable(file.width(), file.height()))
         return std::nullopt;
-    ConverterState state;
-    Result<RenderGrid> grid = settings.apply(state, file.width(), file.height());
-    if (!grid) {
-        err << grid.message << '\n';
+    app::ConversionDocument doc;
+    (void)doc.setSourceSize(file.width(), file.height());
+    if (const Status applied = settings.apply(doc); !applied) {
+        err << applied.message << '\n';
         return kRefused;
     }
     Bytes image;
-    const ImageOutput build{state.geometry, mlcOrder, image};
     // A PNG preview takes the render's palette; should a pixel ever fall outside it, the preview
     // is made again as RGB.
     BandRender render;
     for (bool palette = png;; palette = false) {
-        const Status prepared = render.prepare(state.settings, state.modes, state.gamma,
-                                               file.width(), file.height(), grid->counts(), &build);
+        const Status prepared = doc.prepareBands(render, image, mlcOrder);
         if (!prepared) {
             err << prepared.message << '\n';
             return kRefused;
@@ -332,23 +330,16 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
             renderStreamed(input_, settings_, previewPath_, imagePath_, mlcOrder_, err))
         return *streamed;
 
-    InputPicture in;
-    if (!loadInputPicture(input_, settings_, err, in)) return kRefused;
-    ConverterState& state = in.state;
-    Picture* source = &in.source;
-    const RenderGrid* grid = &in.grid;
-    Bytes image;
-    const ImageOutput build{state.geometry, mlcOrder_, image};
-
+    app::ConversionDocument doc;
+    if (!loadInputPicture(input_, settings_, err, doc)) return kRefused;
     // SETTINGS only accept a tile grid that divides the picture, so every pixel gets a colour of
     // its own and the source, not needed afterwards, is rendered in place.
-    Picture& preview = *source;
-    const Status rendered = render(state.settings, state.modes, state.gamma, *source,
-                                   grid->counts(), preview, &build, renderThreads());
-    if (!rendered) {
+    Bytes image;
+    if (const Status rendered = doc.renderInPlace(image, mlcOrder_, renderThreads()); !rendered) {
         err << rendered.message << '\n';
         return kRefused;
     }
+    const Picture preview = doc.releaseSource();
     if (!previewPath_.empty()) {
         const Status saved = io::savePictureFile(previewPath_, preview);
         if (!saved) {

@@ -102,14 +102,11 @@ Expected inMemory(const std::string& input, const std::vector<std::string>& flag
     const auto error = settings.read(flags);
     EXPECT_FALSE(error) << error->text;
     std::ostringstream err;
-    InputPicture in;
-    EXPECT_TRUE(loadInputPicture(input, settings, err, in)) << err.str();
+    app::ConversionDocument doc;
+    EXPECT_TRUE(loadInputPicture(input, settings, err, doc)) << err.str();
     Bytes image;
-    const ImageOutput build{in.state.geometry, mlc, image};
-    Picture preview(in.source.width, in.source.height, 0xFFFFFF);
-    EXPECT_TRUE(render(in.state.settings, in.state.modes, in.state.gamma, in.source,
-                       in.grid.counts(), preview, &build)
-                    .ok);
+    Picture preview(doc.sourceWidth(), doc.sourceHeight(), 0xFFFFFF);
+    EXPECT_TRUE(doc.renderWithImage(preview, image, mlc).ok);
     return {io::encodeBmp32(preview).value_or(Bytes{}), image};
 }
 

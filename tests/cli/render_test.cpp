@@ -1,5 +1,6 @@
 // pokuimg-cli render and the SETTINGS flags: parsing, refusals, what each flag sets, and the
 // preview and image files the command writes.
+#include "pokuimg/app/conversion_document.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/core/cmu.h"
@@ -49,17 +50,24 @@ int colorCode(const ConverterState& st) {
     return colorModeNumber(st.settings, st.modes);
 }
 
-// The settings after taking `flags` and applying them for a width x height picture.
+// The document of a width x height picture after reading `flags` and applying them, and the
+// same document before.
 struct Applied {
-    ConverterState state;
-    Result<RenderGrid> grid;
+    Status status;
+    ConverterState state, before;
+    TileCounts grid;
 };
 Applied applyFlags(const std::vector<std::string>& flags, int width = 100, int height = 40) {
     SettingsFlags settings;
     const auto error = settings.read(flags);
     EXPECT_FALSE(error) << error->text;
+    app::ConversionDocument doc;
+    EXPECT_TRUE(doc.setSourceSize(width, height));
     Applied a;
-    a.grid = settings.apply(a.state, width, height);
+    a.before = doc.state();
+    a.status = settings.apply(doc);
+    a.state = doc.state();
+    a.grid = doc.tileGrid();
     return a;
 }
 
@@ -68,13 +76,13 @@ TEST(SettingsFlags, EachFlagSetsWhatItsControlSets) {
     const std::array<uint32_t, 4> virt = {0x0000FF, 0x007F00, 0xFF0000, 0xFFFFFF};
     struct Case {
         std::vector<std::string> flags;
-        std::function<void(const ConverterState&, const RenderGrid&)> check;
+        std::function<void(const ConverterState&, const TileCounts&)> check;
     };
     const std::vector<Case> cases = {
         {{},
          [](auto& st, auto& g) {
              EXPECT_EQ(colorCode(st), 7);
-             EXPECT_EQ(g.tilecols, 1);
+             EXPECT_EQ(g.cols, 1);
              EXPECT_EQ(st.geometry.width, 100);
              EXPECT_EQ(st.geometry.imageSize, 2080); // 13 x 40 x (3 layers + background)
          }},
@@ -132,15 +140,15 @@ TEST(SettingsFlags, EachFlagSetsWhatItsControlSets) {
          }},
         {{"--tiles", "4x2"},
          [](auto& st, auto& g) {
-             EXPECT_EQ(g.tilecols, 4);
-             EXPECT_EQ(g.tilerows, 2);
+             EXPECT_EQ(g.cols, 4);
+             EXPECT_EQ(g.rows, 2);
              EXPECT_EQ(st.geometry.width, 25);
              EXPECT_EQ(st.geometry.tiles, 8);
          }},
         {{"--tile-size", "20x20"},
          [](auto& st, auto& g) {
-             EXPECT_EQ(g.tilecols, 5);
-             EXPECT_EQ(g.tilerows, 2);
+             EXPECT_EQ(g.cols, 5);
+             EXPECT_EQ(g.rows, 2);
              EXPECT_EQ(st.geometry.height, 20);
          }},
         {{"--sprites", "8", "--layout", "columns", "--stabilize"},
@@ -180,8 +188,8 @@ TEST(SettingsFlags, EachFlagSetsWhatItsControlSets) {
             joined += f + " ";
         SCOPED_TRACE(joined);
         Applied a = applyFlags(c.flags);
-        ASSERT_TRUE(a.grid) << a.grid.message;
-        c.check(a.state, *a.grid);
+        ASSERT_TRUE(a.status) << a.status.message;
+        c.check(a.state, a.grid);
     }
 }
 
@@ -192,14 +200,14 @@ TEST(SettingsFlags, GammaAndSequenceFiles) {
         linear[x] = x;
     ASSERT_TRUE(writeGmc(dir.file("l.gmc"), linear));
     Applied g = applyFlags({"--gamma", dir.file("l.gmc")});
-    ASSERT_TRUE(g.grid) << g.grid.message;
+    ASSERT_TRUE(g.status) << g.status.message;
     EXPECT_EQ(g.state.gamma.curve, linear);
     EXPECT_EQ(g.state.gamma.pctocalc[200], 200);
 
     const SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 1);
     ASSERT_TRUE(writeCmu(dir.file("s.cmu"), run.analysis.descriptor()));
     Applied s = applyFlags({"--sequence", dir.file("s.cmu"), "--colors", "user"});
-    ASSERT_TRUE(s.grid) << s.grid.message;
+    ASSERT_TRUE(s.status) << s.status.message;
     EXPECT_EQ(s.state.modes.usersequence, run.analysis.descriptor());
     EXPECT_EQ(colorCode(s.state), 7);
 }
@@ -231,12 +239,13 @@ TEST(SettingsFlags, RefusalLeavesTheStateUnchanged) {
         std::vector<std::string> flags = {"--colors", "bw", "--dither", "0"};
         flags.insert(flags.end(), c.flags.begin(), c.flags.end());
         Applied a = applyFlags(flags);
-        EXPECT_FALSE(a.grid);
-        EXPECT_EQ(a.grid.message, c.message);
-        const ConverterState fresh;
+        EXPECT_FALSE(a.status);
+        EXPECT_EQ(a.status.message, c.message);
+        const ConverterState& fresh = a.before;
         EXPECT_EQ(colorCode(a.state), colorCode(fresh));
         EXPECT_EQ(ditherLevel(a.state.settings.dithering), ditherLevel(fresh.settings.dithering));
-        EXPECT_EQ(a.state.geometry.width, 0);
+        EXPECT_EQ(a.state.settings, fresh.settings);
+        EXPECT_EQ(a.state.geometry.width, fresh.geometry.width);
         EXPECT_EQ(a.state.modes.usersequence, fresh.modes.usersequence);
     }
 }
