@@ -75,7 +75,7 @@ void BM_RleEncodeZeros(benchmark::State& state) {
 void BM_RleCompressImage(benchmark::State& state) {
     const std::vector<uint8_t> data = imagelike();
     for (auto _ : state)
-        benchmark::DoNotOptimize(poku::rlecompress(data));
+        benchmark::DoNotOptimize(poku::compressRle(data));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(data.size()));
 }

@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto content = poku::decodeCmu(file);
     if (content) {
         if (content->lines.size() > 64) __builtin_trap();
-        auto run = poku::processsequence(content->lines, content->mode);
+        auto run = poku::processSequence(content->lines, content->mode);
         if (run.ok() && run.analysis.continuum) {
             // What is saved again loads again to the same lines.
             auto again = poku::decodeCmu(poku::encodeCmu(run.analysis.descriptor()));

@@ -12,11 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!curve) return 0;
     poku::GammaTable g;
     g.curve = *curve;
-    poku::updategamma(g);
+    poku::deriveGammaTables(g);
     for (int i = 0; i < 256; ++i)
-        if (g.pctocalc[i] > 255 || g.calctopc[i] > 255 || !(g.curve[i] >= 0 && g.curve[i] <= 255)) __builtin_trap();
-    poku::flipx(g);
-    poku::flipy(g);
-    poku::gammaplusplus(g);
+        if (g.pcToCalc[i] > 255 || g.calcToPc[i] > 255 || !(g.curve[i] >= 0 && g.curve[i] <= 255))
+            __builtin_trap();
+    poku::flipCurveX(g);
+    poku::flipCurveY(g);
+    poku::increaseGamma(g);
     return 0;
 }

@@ -19,11 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!current.empty()) lines.push_back(current);
     for (int mode = 0; mode < 2; ++mode) {
-        poku::SequenceRun run = poku::processsequence(lines, mode);
+        poku::SequenceRun run = poku::processSequence(lines, mode);
         if (run.ok()) {
             // A completed run describes a descriptor that fits its fixed storage.
             const auto& a = run.analysis;
-            if (a.layercount > 8 || a.steps > 64 || !run.colors || run.colors->size() != a.maxindex + 1u)
+            if (a.layerCount > 8 || a.steps > 64 || !run.colors ||
+                run.colors->size() != a.maxIndex + 1u)
                 __builtin_trap();
             (void)a.descriptor();
         }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (p.vamcode.size() != 2 * p.endtimes.size() || p.tiles.size() != p.endtimes.size())
             __builtin_trap();
         auto link = poku::animlinkdata(p);
-        if (link.animsize != link.animdata.size()) __builtin_trap();
+        if (link.animSize != link.animData.size()) __builtin_trap();
         for (size_t i = 1; i < p.endtimes.size(); ++i)
             if (p.endtimes[i] < p.endtimes[i - 1]) __builtin_trap();
     } else if (compiled.errorLine < 0 || compiled.errorLine >= static_cast<int>(lines.size() + 1)) {

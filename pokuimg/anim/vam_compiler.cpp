@@ -155,10 +155,10 @@ AnimLink animlinkdata(const VamProgram& program) {
     AnimLink link;
     const size_t words =
         std::min(static_cast<size_t>(std::max(program.vamlen, 0)), program.vamcode.size());
-    link.animsize = static_cast<uint16_t>(words & 0xFFFF);
-    link.animdata.reserve(link.animsize);
-    for (size_t i = 0; i < link.animsize; ++i)
-        link.animdata.push_back(static_cast<uint8_t>(program.vamcode[i] & 0xFF));
+    link.animSize = static_cast<uint16_t>(words & 0xFFFF);
+    link.animData.reserve(link.animSize);
+    for (size_t i = 0; i < link.animSize; ++i)
+        link.animData.push_back(static_cast<uint8_t>(program.vamcode[i] & 0xFF));
     return link;
 }
 

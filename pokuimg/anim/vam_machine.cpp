@@ -86,8 +86,8 @@ VamFrame VamMachine::frame() const {
     VamFrame f;
     const int cols = std::max(grid_.tilecols, 1);
     const int rows = std::max(grid_.tilerows, 1);
-    const int64_t tw = std::max(grid_.picwidth, 0) / cols;
-    const int64_t th = std::max(grid_.picheight, 0) / rows;
+    const int64_t tw = std::max(grid_.pictureWidth, 0) / cols;
+    const int64_t th = std::max(grid_.pictureHeight, 0) / rows;
     const int64_t w = tw * vamzoom_;
     const int64_t h = th * vamzoom_;
     const int64_t left = (view_.surfaceWidth() - w) / 2;

@@ -138,7 +138,7 @@ Effect ConversionDocument::setGamma(const GammaTable& gamma, bool generate, bool
 }
 
 Effect ConversionDocument::setUserSequence(const EmulationDescriptor& scheme) {
-    state_.modes.usersequence = scheme;
+    state_.modes.userSequence = scheme;
     const ConversionSettings& s = state_.settings;
     if (s.colorMode != ColorMode::Emulated || s.scheme != kUserSequenceIndex) return {};
     Effect e = recompute();
@@ -148,7 +148,7 @@ Effect ConversionDocument::setUserSequence(const EmulationDescriptor& scheme) {
 
 Result<Effect> ConversionDocument::setUserSequenceLines(const std::vector<std::string>& lines,
                                                         int mode) {
-    const SequenceRun run = processsequence(lines, mode);
+    const SequenceRun run = processSequence(lines, mode);
     if (!run.ok()) return Result<Effect>::failure(run.status.message);
     if (!run.analysis.continuum) return Result<Effect>::failure(kNoContinuum);
     return Result<Effect>::of(setUserSequence(run.analysis.descriptor()));

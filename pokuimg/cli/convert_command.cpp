@@ -161,14 +161,14 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
 
     // The char assignment window's "OK": the table cut down to the font link data.
     if (font_) {
-        CharTable table = emptychartable();
+        CharTable table = emptyCharTable();
         for (const FontEntry& e : *font_) {
             if (e.tile >= tiles)
                 return usage("--font tile " + std::to_string(e.tile) + " is not in the grid of " +
                              std::to_string(tiles) + " tiles");
             table[static_cast<size_t>(e.code)] = e.tile;
         }
-        Result<FontLink> link = fontfromchartable(table);
+        Result<FontLink> link = fontLinkOfCharTable(table);
         if (!link) {
             err << link.message << '\n';
             return kRefused;

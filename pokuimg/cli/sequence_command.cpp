@@ -47,13 +47,13 @@ int SequenceCommand::run(const std::vector<std::string>& args, std::ostream& out
         err << "pokuimg-cli: " << parsed.error->text << '\n' << usageText();
         return kUsage;
     }
-    SequenceRun run = processsequence(lines_, mode_);
+    SequenceRun run = processSequence(lines_, mode_);
     if (!run.ok()) {
         err << run.status.message << '\n';
         return kRefused;
     }
     printList(out, "[Subdivision]", *run.subdivision);
-    printList(out, "[Layer values]", *run.layervalues);
+    printList(out, "[Layer values]", *run.layerValues);
     printList(out, "[Colors]", *run.colors);
     printList(out, "[Overview]", *run.overview);
 

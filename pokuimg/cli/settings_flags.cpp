@@ -343,11 +343,11 @@ Status SettingsFlags::applySequence(ConversionDocument& doc) const {
 // The gamma window: a preset or a saved curve, the direction, and the two "Calc" choices.
 Status SettingsFlags::applyGamma(ConversionDocument& doc) const {
     GammaTable gamma = doc.gamma();
-    if (gammaPreset_) applypreset(gamma, *gammaPreset_);
+    if (gammaPreset_) applyGammaPreset(gamma, *gammaPreset_);
     if (!gammaFile_.empty()) {
         if (const Status loaded = loadGmc(gammaFile_, gamma); !loaded) return loaded;
     }
-    if (gammaCalcDir_ && (gamma.curvedir == 0) != *gammaCalcDir_) swapdirection(gamma);
+    if (gammaCalcDir_ && (gamma.curveDirection == 0) != *gammaCalcDir_) swapGammaDirection(gamma);
     doc.setGamma(gamma, gammaGenerate_ || doc.settings().gammaGenerate,
                  gammaView_ || doc.settings().gammaView);
     return Status::success();

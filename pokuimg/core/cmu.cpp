@@ -18,19 +18,19 @@ constexpr uint64_t kMaxCmuSize = 12 + 2 * 255 + 4 * 255 + 2 * 255;
 Bytes encodeCmu(const EmulationDescriptor& d) {
     Bytes out(kMagic, kMagic + 8);
     out.push_back(d.steps);
-    out.push_back(d.layercount);
-    out.push_back(d.colorcount);
+    out.push_back(d.layerCount);
+    out.push_back(d.colorCount);
     out.push_back(d.mode);
     for (int i = 0; i < d.steps; ++i)
         appendLe16(out, d.sequence[i]);
-    for (int i = 0; i < d.layercount; ++i) {
-        appendLe16(out, d.layertable[i].value);
-        appendLe16(out, d.layertable[i].offset);
+    for (int i = 0; i < d.layerCount; ++i) {
+        appendLe16(out, d.layerTable[i].value);
+        appendLe16(out, d.layerTable[i].offset);
     }
-    for (int i = 0; i < d.colorcount; ++i)
-        out.push_back(d.colormask[i]);
-    for (int i = 0; i < d.colorcount; ++i)
-        out.push_back(d.altmask[i]);
+    for (int i = 0; i < d.colorCount; ++i)
+        out.push_back(d.colorMask[i]);
+    for (int i = 0; i < d.colorCount; ++i)
+        out.push_back(d.altMask[i]);
     return out;
 }
 
@@ -49,7 +49,7 @@ Result<CmuContent> decodeCmu(const Bytes& file) {
     // Only 64 entries have room; a file that announces more keeps its first 64.
     const size_t kept = steps < kMaxSequence ? steps : kMaxSequence;
     for (size_t i = 0; i < kept; ++i)
-        content.lines.push_back(hex16(readLe16(file.data() + 12 + 2 * i)));
+        content.lines.push_back(hexWord(readLe16(file.data() + 12 + 2 * i)));
     return Result<CmuContent>::of(std::move(content));
 }
 

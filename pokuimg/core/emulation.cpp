@@ -31,7 +31,7 @@ std::array<EmulationDescriptor, 9> computeBuiltins() {
     for (size_t i = 0; i < out.size(); ++i) {
         const auto& src = kBuiltinSources[i];
         auto lines = sequenceLines(src.sequence.data(), static_cast<int>(src.sequence.size()));
-        out[i] = processsequence(lines, src.mode).analysis.descriptor();
+        out[i] = processSequence(lines, src.mode).analysis.descriptor();
     }
     return out;
 }
@@ -47,6 +47,6 @@ const EmulationDescriptor& EmulationModes::builtin(int index) {
     return table.at(static_cast<size_t>(index));
 }
 
-EmulationModes::EmulationModes() : usersequence(builtin(4)) {}
+EmulationModes::EmulationModes() : userSequence(builtin(4)) {}
 
 } // namespace poku

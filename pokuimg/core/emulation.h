@@ -22,29 +22,29 @@ struct LayerInfo {
 // One colour emulation scheme: buffer sequence, layers, and the layer masks of every colour.
 struct EmulationDescriptor {
     uint8_t steps = 0;
-    uint8_t layercount = 0;
-    uint8_t colorcount = 0;
+    uint8_t layerCount = 0;
+    uint8_t colorCount = 0;
     uint8_t mode = 0; // 0 = "BW (C3/CB)", 1 = "Grey (DB/D3)"
     std::array<uint16_t, kMaxSequence> sequence{};
-    std::array<LayerInfo, kMaxLayers> layertable{};
-    std::array<uint8_t, kMaxColors> colormask{};
-    std::array<uint8_t, kMaxColors> altmask{};
+    std::array<LayerInfo, kMaxLayers> layerTable{};
+    std::array<uint8_t, kMaxColors> colorMask{};
+    std::array<uint8_t, kMaxColors> altMask{};
     bool operator==(const EmulationDescriptor&) const = default;
 };
 
 inline constexpr int kUserSequenceIndex = 9;
 
-// `emulationmodes`: entries 0 to 8 are the built-in schemes, entry 9 is `usersequence`.
+// `emulationmodes`: entries 0 to 8 are the built-in schemes, entry 9 is `userSequence`.
 class EmulationModes {
   public:
-    EmulationModes(); // usersequence starts as a copy of "7 Colors 3/3"
+    EmulationModes(); // userSequence starts as a copy of "7 Colors 3/3"
 
     const EmulationDescriptor& operator[](int seqindex) const {
-        return seqindex == kUserSequenceIndex ? usersequence : builtin(seqindex);
+        return seqindex == kUserSequenceIndex ? userSequence : builtin(seqindex);
     }
     static const EmulationDescriptor& builtin(int index); // 0 to 8
 
-    EmulationDescriptor usersequence;
+    EmulationDescriptor userSequence;
 };
 
 // Labels of the ten schemes in the colour-mode list, in table order.

@@ -6,23 +6,23 @@ const char* const kFontSpanTooLarge =
     "Cannot use this char assignment cause it spans all 256 chars from $00 to $FF, but the font "
     "data holds 255 chars at most! Empty char $00 or char $FF.";
 
-CharTable emptychartable() {
+CharTable emptyCharTable() {
     CharTable table;
     table.fill(kNoTile);
     return table;
 }
 
-CharTable chartablefromfont(const FontLink& font) {
-    CharTable table = emptychartable();
-    for (size_t j = 0; j < font.fontcount && j < font.fontdata.size(); ++j) {
-        const size_t code = font.firstchar + j;
+CharTable charTableOfFont(const FontLink& font) {
+    CharTable table = emptyCharTable();
+    for (size_t j = 0; j < font.fontCount && j < font.fontData.size(); ++j) {
+        const size_t code = font.firstChar + j;
         if (code >= table.size()) break;
-        table[code] = font.fontdata[j];
+        table[code] = font.fontData[j];
     }
     return table;
 }
 
-Result<FontLink> fontfromchartable(const CharTable& table) {
+Result<FontLink> fontLinkOfCharTable(const CharTable& table) {
     // The lowest assigned code, stopping at 255; the highest, stopping at 0.
     int first = 0;
     while (first < 255 && table[first] == kNoTile)
@@ -35,11 +35,11 @@ Result<FontLink> fontfromchartable(const CharTable& table) {
     if (last < first) return Result<FontLink>::of(font);
     if (last - first + 1 > 255) return Result<FontLink>::failure(kFontSpanTooLarge);
 
-    font.firstchar = static_cast<uint8_t>(first);
-    font.fontcount = static_cast<uint8_t>(last - first + 1);
-    font.fontdata.reserve(font.fontcount);
+    font.firstChar = static_cast<uint8_t>(first);
+    font.fontCount = static_cast<uint8_t>(last - first + 1);
+    font.fontData.reserve(font.fontCount);
     for (int code = first; code <= last; ++code)
-        font.fontdata.push_back(table[code] == kNoTile ? 0
+        font.fontData.push_back(table[code] == kNoTile ? 0
                                                        : static_cast<uint8_t>(table[code] & 0xFF));
     return Result<FontLink>::of(std::move(font));
 }

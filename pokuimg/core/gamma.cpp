@@ -13,29 +13,29 @@ constexpr double kPi = std::numbers::pi;
 
 // A whole value from 0 to 255 as a table entry.
 uint16_t entry(double v) {
-    return static_cast<uint16_t>(roundeven(v));
+    return static_cast<uint16_t>(roundHalfToEven(v));
 }
 
 } // namespace
 
-double roundeven(double v) {
+double roundHalfToEven(double v) {
     // The program never leaves the default rounding mode, so nearbyint ties to even.
     return std::nearbyint(v);
 }
 
-double clampgamma(double v) {
+double clampGammaValue(double v) {
     if (v > 255.0) return 255.0;
     if (!(v >= 0.0)) return 0.0; // negative or NaN
     return v;
 }
 
-void clampcurve(GammaTable& g) {
+void clampGammaCurve(GammaTable& g) {
     for (double& v : g.curve)
-        v = clampgamma(v);
+        v = clampGammaValue(v);
 }
 
-void updategamma(GammaTable& g) {
-    clampcurve(g);
+void deriveGammaTables(GammaTable& g) {
+    clampGammaCurve(g);
 
     std::array<uint16_t, 256> direct{};
     std::array<uint16_t, 256> inverse{};
@@ -65,21 +65,21 @@ void updategamma(GammaTable& g) {
         a = b;
     }
 
-    if (g.curvedir) {
-        g.pctocalc = direct;
-        g.calctopc = inverse;
+    if (g.curveDirection) {
+        g.pcToCalc = direct;
+        g.calcToPc = inverse;
     } else {
-        g.calctopc = direct;
-        g.pctocalc = inverse;
+        g.calcToPc = direct;
+        g.pcToCalc = inverse;
     }
 }
 
-void mulgamma(GammaTable& g, double factor) {
+void scaleGammaDeviation(GammaTable& g, double factor) {
     for (int x = 0; x < 256; ++x)
-        g.curve[x] = clampgamma(x + (g.curve[x] - x) * factor);
+        g.curve[x] = clampGammaValue(x + (g.curve[x] - x) * factor);
 }
 
-GammaCurve presetcurve(GammaPreset preset) {
+GammaCurve presetCurve(GammaPreset preset) {
     GammaCurve c{};
     for (int i = 0; i < 256; ++i) {
         const double x = i;
@@ -121,25 +121,25 @@ GammaCurve presetcurve(GammaPreset preset) {
 }
 
 GammaTable::GammaTable() {
-    applypreset(*this, GammaPreset::Cos);
+    applyGammaPreset(*this, GammaPreset::Cos);
 }
 
-void applypreset(GammaTable& g, GammaPreset preset) {
-    g.curve = presetcurve(preset);
-    updategamma(g);
+void applyGammaPreset(GammaTable& g, GammaPreset preset) {
+    g.curve = presetCurve(preset);
+    deriveGammaTables(g);
 }
 
-void gammaplusplus(GammaTable& g) {
-    mulgamma(g, 1.0625);
-    updategamma(g);
+void increaseGamma(GammaTable& g) {
+    scaleGammaDeviation(g, 1.0625);
+    deriveGammaTables(g);
 }
 
-void gammaminusminus(GammaTable& g) {
-    mulgamma(g, 16.0 / 17.0);
-    updategamma(g);
+void decreaseGamma(GammaTable& g) {
+    scaleGammaDeviation(g, 16.0 / 17.0);
+    deriveGammaTables(g);
 }
 
-void flipx(GammaTable& g) {
+void flipCurveX(GammaTable& g) {
     for (int x = 0; x < 128; ++x) {
         const int m = 255 - x;
         const double dx = g.curve[x] - x;
@@ -147,44 +147,44 @@ void flipx(GammaTable& g) {
         g.curve[x] = x + dm;
         g.curve[m] = m + dx;
     }
-    updategamma(g);
+    deriveGammaTables(g);
 }
 
-void flipy(GammaTable& g) {
+void flipCurveY(GammaTable& g) {
     for (int x = 0; x < 256; ++x)
         g.curve[x] = 2.0 * x - g.curve[x];
-    updategamma(g);
+    deriveGammaTables(g);
 }
 
-void swapdirection(GammaTable& g) {
-    g.curvedir = g.curvedir ? 0 : 1;
-    updategamma(g);
+void swapGammaDirection(GammaTable& g) {
+    g.curveDirection = g.curveDirection ? 0 : 1;
+    deriveGammaTables(g);
 }
 
-void interpolatecurve(GammaTable& g, int p, int q) {
+void interpolateCurve(GammaTable& g, int p, int q) {
     if (p < 0 || q > 255 || q <= p) return;
     const double start = g.curve[p];
     const double slope = (g.curve[q] - start) / (q - p);
     for (int a = p; a <= q; ++a)
-        g.curve[a] = start + roundeven((a - p) * slope);
+        g.curve[a] = start + roundHalfToEven((a - p) * slope);
 }
 
-int snapcolumn(int griddiv, int X) {
-    if (griddiv < 1) return 0;
-    const double s = 255.0 / griddiv;
-    const double h = 127.5 / griddiv;
-    const double b = roundeven(std::trunc((X + h) / s) * s);
+int snapGridColumn(int gridDivisions, int X) {
+    if (gridDivisions < 1) return 0;
+    const double s = 255.0 / gridDivisions;
+    const double h = 127.5 / gridDivisions;
+    const double b = roundHalfToEven(std::trunc((X + h) / s) * s);
     return static_cast<int>(std::clamp(b, 0.0, 255.0));
 }
 
-void drawcurve(GammaTable& g, int griddiv, int X, int Y) {
-    if (griddiv < 1) return;
-    const double s = 255.0 / griddiv;
-    const int b = snapcolumn(griddiv, X);
+void drawCurveStep(GammaTable& g, int gridDivisions, int X, int Y) {
+    if (gridDivisions < 1) return;
+    const double s = 255.0 / gridDivisions;
+    const int b = snapGridColumn(gridDivisions, X);
     g.curve[b] = 255.0 - Y;
-    if (b > 0) interpolatecurve(g, static_cast<int>(roundeven(b - s)), b);
-    interpolatecurve(g, b, std::min(static_cast<int>(roundeven(b + s)), 255));
-    updategamma(g);
+    if (b > 0) interpolateCurve(g, static_cast<int>(roundHalfToEven(b - s)), b);
+    interpolateCurve(g, b, std::min(static_cast<int>(roundHalfToEven(b + s)), 255));
+    deriveGammaTables(g);
 }
 
 } // namespace poku

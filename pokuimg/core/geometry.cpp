@@ -11,7 +11,7 @@ namespace poku {
 int layerCount(const ConversionSettings& s, const EmulationModes& modes) {
     if (s.colorMode != ColorMode::Emulated) return 4;
     const int scheme = std::min<int>(s.scheme, kUserSequenceIndex);
-    return modes[scheme].layercount + (s.background ? 1 : 0);
+    return modes[scheme].layerCount + (s.background ? 1 : 0);
 }
 
 Geometry computeGeometry(const ConversionSettings& s, const EmulationModes& modes, int sourceWidth,

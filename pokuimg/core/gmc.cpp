@@ -46,7 +46,7 @@ Status loadGmc(const std::string& path, GammaTable& g) {
     Result<GammaCurve> curve = readGmc(path);
     if (!curve) return curve.status();
     g.curve = *curve;
-    updategamma(g);
+    deriveGammaTables(g);
     return Status::success();
 }
 

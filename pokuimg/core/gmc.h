@@ -24,8 +24,8 @@ Status writeGmc(const std::string& path, const GammaCurve& curve);
 // exactly 2048 bytes long, "Unable to read file!" when reading it fails.
 Result<GammaCurve> readGmc(const std::string& path);
 
-// "Load Gamma": read the file and, only if that succeeds, replace the curve and run updategamma.
-// On a refusal `g` is left exactly as it was.
+// "Load Gamma": read the file and, only if that succeeds, replace the curve and run
+// deriveGammaTables. On a refusal `g` is left exactly as it was.
 Status loadGmc(const std::string& path, GammaTable& g);
 
 } // namespace poku

@@ -148,9 +148,9 @@ struct Plan {
 uint32_t viewColor(const GammaTable& gamma, bool gammaview, uint32_t scan) {
     int r = (scan >> 16) & 0xFF, g = (scan >> 8) & 0xFF, b = scan & 0xFF;
     if (gammaview) {
-        r = gammaEntry(gamma.pctocalc, r);
-        g = gammaEntry(gamma.pctocalc, g);
-        b = gammaEntry(gamma.pctocalc, b);
+        r = gammaEntry(gamma.pcToCalc, r);
+        g = gammaEntry(gamma.pcToCalc, g);
+        b = gammaEntry(gamma.pcToCalc, b);
     }
     return static_cast<uint32_t>(r << 16 | g << 8 | b);
 }
@@ -166,7 +166,7 @@ struct ChannelFilter {
             (static_cast<long double>(c) - base) * k + static_cast<long double>(mid);
         int v = clampByte(roundHalfEven(t));
         v = clampByte(v + brightness);
-        return gamma ? gammaEntry(gamma->calctopc, v) : v;
+        return gamma ? gammaEntry(gamma->calcToPc, v) : v;
     }
 };
 
@@ -181,8 +181,8 @@ Status checkSettings(const ConversionSettings& s, const EmulationModes& modes) {
     if (emulated(s)) {
         if (s.scheme > kUserSequenceIndex) return Status::failure(kInvalidSettings);
         const EmulationDescriptor& e = modes[s.scheme];
-        if (e.colorcount < 2 || e.colorcount > kMaxColors || e.layercount < 1 ||
-            e.layercount > kMaxLayers)
+        if (e.colorCount < 2 || e.colorCount > kMaxColors || e.layerCount < 1 ||
+            e.layerCount > kMaxLayers)
             return Status::failure(kInvalidSettings);
     }
     return Status::success();
@@ -235,7 +235,7 @@ std::array<uint32_t, kMaxColors> previewColorsOf(const ConversionSettings& s,
     std::array<uint32_t, kMaxColors> colours{};
     if (emulated(s)) {
         const int dl = ditherLevel(s.dithering);
-        const int colors = modes[s.scheme].colorcount;
+        const int colors = modes[s.scheme].colorCount;
         const int m = renderLevels(colors, ditherMask(s.dithering));
         const double g = static_cast<double>(255.0L / (m - 1));
         for (int a = 0; a < colors && a < kMaxColors; ++a) {
@@ -255,7 +255,7 @@ void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& mode
                 const std::array<int, 256>& fg, const std::array<int, 256>& fb) {
     const int dl = ditherLevel(s.dithering);
     const int dithermask = ditherMask(s.dithering);
-    const int colours = emulated(s) ? modes[s.scheme].colorcount : 4;
+    const int colours = emulated(s) ? modes[s.scheme].colorCount : 4;
     const int m = renderLevels(emulated(s) ? colours : 0, dithermask);
     for (int c = 0; c < 256; ++c) {
         p.lumR[c] = static_cast<uint32_t>(64 * fr[c]);
@@ -278,8 +278,8 @@ void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& mode
         const EmulationDescriptor& e = modes[s.scheme];
         const auto keep = static_cast<uint16_t>((1u << p.colourLayers) - 1);
         for (int a = 0; a < colours; ++a) {
-            const uint8_t primary = e.colormask[a];
-            const uint8_t alt = s.stabilize && e.altmask[a] != 255 ? e.altmask[a] : primary;
+            const uint8_t primary = e.colorMask[a];
+            const uint8_t alt = s.stabilize && e.altMask[a] != 255 ? e.altMask[a] : primary;
             p.masks[0][a] = static_cast<uint16_t>(primary & keep);
             p.masks[1][a] = static_cast<uint16_t>(alt & keep);
         }

@@ -15,9 +15,9 @@ int hexDigit(char ch) {
     return -1;
 }
 
-std::string bitString(uint8_t mask, int layercount) {
+std::string bitString(uint8_t mask, int layerCount) {
     std::string s;
-    for (int i = 0; i < layercount; ++i)
+    for (int i = 0; i < layerCount; ++i)
         s += (mask >> i) & 1 ? '1' : '0';
     return s;
 }
@@ -27,17 +27,17 @@ int bitCount(unsigned v) {
 }
 
 // One step of the mask assignment: offer mask j to the tables at its weight.
-bool getcol(SequenceAnalysis& a, unsigned j, std::string& refusal) {
+bool offerMask(SequenceAnalysis& a, unsigned j, std::string& refusal) {
     unsigned w = 0;
     for (int i = 0; i < 20; ++i)
-        if ((j >> i) & 1) w += a.layertable[i].value;
+        if ((j >> i) & 1) w += a.layerTable[i].value;
     if (w > 63) {
         refusal = "Invalid buffer sequence, too high color index: " + std::to_string(w + 1) + "!" +
                   "(64 allowed at most)";
         return false;
     }
-    uint8_t& primary = a.colormask[w];
-    uint8_t& alternative = a.altmask[w];
+    uint8_t& primary = a.colorMask[w];
+    uint8_t& alternative = a.altMask[w];
     const uint8_t mask = static_cast<uint8_t>(j);
     if (primary == 255) {
         primary = mask;
@@ -97,7 +97,7 @@ std::optional<int64_t> parseSequenceNumber(const std::string& line) {
     return v;
 }
 
-std::string hex16(uint16_t value) {
+std::string hexWord(uint16_t value) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "$%04X", static_cast<unsigned>(value));
     return buf;
@@ -107,28 +107,28 @@ std::vector<std::string> sequenceLines(const uint16_t* values, int count) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        lines.push_back(hex16(values[i]));
+        lines.push_back(hexWord(values[i]));
     return lines;
 }
 
 EmulationDescriptor SequenceAnalysis::descriptor() const {
     EmulationDescriptor d;
     d.steps = static_cast<uint8_t>(steps);
-    d.layercount = static_cast<uint8_t>(layercount);
-    d.colorcount = static_cast<uint8_t>(colorcount);
+    d.layerCount = static_cast<uint8_t>(layerCount);
+    d.colorCount = static_cast<uint8_t>(colorCount);
     d.mode = mode;
     for (int i = 0; i < steps && i < kMaxSequence; ++i)
         d.sequence[i] = sequence[i];
-    for (int i = 0; i < layercount && i < kMaxLayers; ++i)
-        d.layertable[i] = layertable[i];
-    for (int i = 0; i < colorcount && i < kMaxColors; ++i) {
-        d.colormask[i] = colormask[i];
-        d.altmask[i] = altmask[i];
+    for (int i = 0; i < layerCount && i < kMaxLayers; ++i)
+        d.layerTable[i] = layerTable[i];
+    for (int i = 0; i < colorCount && i < kMaxColors; ++i) {
+        d.colorMask[i] = colorMask[i];
+        d.altMask[i] = altMask[i];
     }
     return d;
 }
 
-SequenceRun processsequence(const std::vector<std::string>& lines, int mode) {
+SequenceRun processSequence(const std::vector<std::string>& lines, int mode) {
     SequenceRun run;
     SequenceAnalysis& a = run.analysis;
     a.mode = mode ? 1 : 0;
@@ -166,85 +166,85 @@ SequenceRun processsequence(const std::vector<std::string>& lines, int mode) {
             ++a.buffers;
         }
     }
-    a.buffersize = static_cast<uint16_t>(
+    a.bufferSize = static_cast<uint16_t>(
         (static_cast<unsigned>(highest) + 0x400 + (a.mode == 1 ? 0x800 : 0)) / 0x400);
     if (offset != 0) return refuse("Invalid buffer sequence, cecksum must be 0!");
 
-    a.layertable.fill(LayerInfo{});
-    a.colormask.fill(255);
-    a.altmask.fill(255);
+    a.layerTable.fill(LayerInfo{});
+    a.colorMask.fill(255);
+    a.altMask.fill(255);
     for (int n = 0; n < 64; ++n)
-        if (counter[n] != 0) ++a.layercount;
-    if (a.layercount > 8)
-        return refuse("Invalid buffer sequence, too much layers: " + std::to_string(a.layercount) +
+        if (counter[n] != 0) ++a.layerCount;
+    if (a.layerCount > 8)
+        return refuse("Invalid buffer sequence, too much layers: " + std::to_string(a.layerCount) +
                       "!" + "(8 allowed at most)");
 
     // Layers, with the Subdivision and Layer values lists.
-    std::vector<std::string> subdivision, layervalues;
+    std::vector<std::string> subdivision, layerValues;
     int k = 0;
     for (int n = 0; n < 64; ++n) {
-        std::string line = "[" + hex16(static_cast<uint16_t>(n * 0x400)) + "]: ";
+        std::string line = "[" + hexWord(static_cast<uint16_t>(n * 0x400)) + "]: ";
         if (counter[n] != 0) {
-            a.layertable[k] = LayerInfo{counter[n], static_cast<uint16_t>(n * 0x400)};
-            a.maxindex = static_cast<uint16_t>(a.maxindex + counter[n]);
+            a.layerTable[k] = LayerInfo{counter[n], static_cast<uint16_t>(n * 0x400)};
+            a.maxIndex = static_cast<uint16_t>(a.maxIndex + counter[n]);
             line += "Layer #" + std::to_string(k);
-            layervalues.push_back("Layer #" + std::to_string(k) + ": " +
+            layerValues.push_back("Layer #" + std::to_string(k) + ": " +
                                   std::to_string(counter[n]));
             ++k;
         } else {
             line += "<empty>";
         }
         subdivision.push_back(std::move(line));
-        if (k == a.layercount) break;
+        if (k == a.layerCount) break;
     }
     run.subdivision = std::move(subdivision);
-    run.layervalues = std::move(layervalues);
+    run.layerValues = std::move(layerValues);
 
     // Masks, lightest weight first.
-    const unsigned maskCount = 1u << a.layercount;
+    const unsigned maskCount = 1u << a.layerCount;
     for (unsigned j = 0; j < maskCount; ++j) {
         std::string refusal;
-        if (!getcol(a, j, refusal)) return refuse(std::move(refusal));
+        if (!offerMask(a, j, refusal)) return refuse(std::move(refusal));
     }
     for (unsigned j = 0; j < maskCount; ++j)
-        if (a.colormask[j] != 255) ++a.colorcount;
-    a.continuum = a.maxindex + 1 == a.colorcount;
+        if (a.colorMask[j] != 255) ++a.colorCount;
+    a.continuum = a.maxIndex + 1 == a.colorCount;
 
-    // Colour index 0 is the darkest: reverse so that index c holds the weight maxindex - c.
-    if (a.maxindex > 0) {
-        for (int i = 0; i < (a.maxindex + 1) / 2; ++i) {
-            std::swap(a.colormask[i], a.colormask[a.maxindex - i]);
-            std::swap(a.altmask[i], a.altmask[a.maxindex - i]);
+    // Colour index 0 is the darkest: reverse so that index c holds the weight maxIndex - c.
+    if (a.maxIndex > 0) {
+        for (int i = 0; i < (a.maxIndex + 1) / 2; ++i) {
+            std::swap(a.colorMask[i], a.colorMask[a.maxIndex - i]);
+            std::swap(a.altMask[i], a.altMask[a.maxIndex - i]);
         }
     }
 
     std::vector<std::string> colors;
-    for (int c = 0; c <= a.maxindex; ++c) {
+    for (int c = 0; c <= a.maxIndex; ++c) {
         std::string line = std::to_string(c) + ": ";
-        if (a.colormask[c] == 255) {
+        if (a.colorMask[c] == 255) {
             line += "IMPOSSIBLE!";
         } else {
-            line += bitString(a.colormask[c], a.layercount) + " (" +
-                    std::to_string(a.colormask[c]) + ")";
+            line += bitString(a.colorMask[c], a.layerCount) + " (" +
+                    std::to_string(a.colorMask[c]) + ")";
         }
-        if (a.altmask[c] != 255)
-            line += ", " + bitString(a.altmask[c], a.layercount) + " (" +
-                    std::to_string(a.altmask[c]) + ")";
+        if (a.altMask[c] != 255)
+            line += ", " + bitString(a.altMask[c], a.layerCount) + " (" +
+                    std::to_string(a.altMask[c]) + ")";
         colors.push_back(std::move(line));
     }
     run.colors = std::move(colors);
 
-    a.sparesize = static_cast<uint16_t>(a.buffersize - a.layercount);
+    a.spareSize = static_cast<uint16_t>(a.bufferSize - a.layerCount);
     run.overview = std::vector<std::string>{
-        "Colors   : " + std::to_string(a.colorcount),
+        "Colors   : " + std::to_string(a.colorCount),
         std::string("Continuum: ") + (a.continuum ? "Yes" : "!NO!"),
         "----------",
         "Buffers: " + std::to_string(a.buffers),
-        "Layers : " + std::to_string(a.layercount),
+        "Layers : " + std::to_string(a.layerCount),
         "Time   : " + std::to_string(a.steps),
         "---------------",
-        "Buffersize    : " + std::to_string(a.buffersize) + " KB",
-        "Thereby unused: " + std::to_string(a.sparesize) + " KB",
+        "Buffersize    : " + std::to_string(a.bufferSize) + " KB",
+        "Thereby unused: " + std::to_string(a.spareSize) + " KB",
     };
     a.processed = true;
     return run;

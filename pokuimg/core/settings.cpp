@@ -43,7 +43,7 @@ int colorCount(const ConversionSettings& s, const EmulationModes& modes) {
     case ColorMode::Emulated:
         break;
     }
-    return s.scheme <= kUserSequenceIndex ? modes[s.scheme].colorcount : 0;
+    return s.scheme <= kUserSequenceIndex ? modes[s.scheme].colorCount : 0;
 }
 
 int colorModeNumber(const ConversionSettings& s, const EmulationModes& modes) {

@@ -13,17 +13,17 @@
 
 namespace poku {
 
-// Font link data: which tile draws each character code from `firstchar` on.
+// Font link data: which tile draws each character code from `firstChar` on.
 struct FontLink {
-    uint8_t fontcount = 0; // 0 = none
-    uint8_t firstchar = 0;
-    std::vector<uint8_t> fontdata; // fontcount tile indices
+    uint8_t fontCount = 0; // 0 = none
+    uint8_t firstChar = 0;
+    std::vector<uint8_t> fontData; // fontCount tile indices
 };
 
 // Animation link data: two bytes per animation entry.
 struct AnimLink {
-    uint16_t animsize = 0; // 0 = none
-    std::vector<uint8_t> animdata;
+    uint16_t animSize = 0; // 0 = none
+    std::vector<uint8_t> animData;
 };
 
 struct ConverterState {

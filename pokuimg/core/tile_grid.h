@@ -12,10 +12,10 @@ namespace poku {
 inline constexpr int kMinZoom = 1;
 inline constexpr int kMaxZoom = 8;
 
-// A picture of picwidth x picheight cut into tilecols x tilerows tiles, magnified by zoom.
+// A picture of pictureWidth x pictureHeight cut into tilecols x tilerows tiles, magnified by zoom.
 struct TileGrid {
-    int picwidth = 0;
-    int picheight = 0;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
     int tilecols = 1;
     int tilerows = 1;
     int zoom = 1;
@@ -24,7 +24,7 @@ struct TileGrid {
 // picsize x zoom + 3 x tiles + 1: one extent of the laid-out grid in screen pixels, before it
 // is kept to 16 bits (so callers can tell whether it fits).
 int64_t gridExtent(int picsize, int zoom, int tiles);
-// The same, kept to 16 bits as the view's `viewwidth` / `viewheight` hold it.
+// The same, kept to 16 bits as the view's `viewWidth` / `viewHeight` hold it.
 uint16_t viewExtent(int picsize, int zoom, int tiles);
 // True when both extents of the grid fit 16 bits.
 bool gridFits(const TileGrid& g);
@@ -55,16 +55,16 @@ struct CellGeometry {
 // The geometry of one laid-out view: grid plus paint box size.
 class TileLayout {
   public:
-    TileLayout(const TileGrid& grid, int boxwidth, int boxheight);
+    TileLayout(const TileGrid& grid, int boxWidth, int boxHeight);
 
-    uint16_t viewwidth() const { return viewwidth_; }
-    uint16_t viewheight() const { return viewheight_; }
-    int offsetx() const { return offsetx_; }
-    int offsety() const { return offsety_; }
-    int tilewidth() const { return tw_; }  // picture width div tilecols
-    int tileheight() const { return th_; } // picture height div tilerows
-    int cellwidth() const { return tw_ * grid_.zoom + 3; }
-    int cellheight() const { return th_ * grid_.zoom + 3; }
+    uint16_t viewWidth() const { return viewwidth_; }
+    uint16_t viewHeight() const { return viewheight_; }
+    int offsetX() const { return offsetx_; }
+    int offsetY() const { return offsety_; }
+    int tileWidth() const { return tw_; }  // picture width div tilecols
+    int tileHeight() const { return th_; } // picture height div tilerows
+    int cellWidth() const { return tw_ * grid_.zoom + 3; }
+    int cellHeight() const { return th_ * grid_.zoom + 3; }
 
     CellGeometry cell(int k, int r) const;
 
@@ -77,7 +77,7 @@ class TileLayout {
 
     // The tile under (x, y) in paint-box pixels, numbered row by row from 0, or -1. Without
     // countlines a point on a cell's red or silver lines belongs to no tile.
-    int tilexy(int x, int y, bool countlines) const;
+    int tileAt(int x, int y, bool countlines) const;
 
     // The picture pixel shown at (x, y), if (x, y) lies on a tile image.
     struct Point {

@@ -40,16 +40,16 @@ Bytes exportDataBlock(const Bytes& image, const FontLink& font, const AnimLink& 
         return i < data.size() ? data[i] : 0;
     };
     if (fontLength > 0) {
-        block.push_back(font.fontcount);
-        block.push_back(font.firstchar);
+        block.push_back(font.fontCount);
+        block.push_back(font.firstChar);
         for (int32_t i = 0; i < fontLength; ++i)
-            block.push_back(linked(font.fontdata, static_cast<size_t>(i)));
+            block.push_back(linked(font.fontData, static_cast<size_t>(i)));
     }
     if (animLength > 0) {
         block.push_back(static_cast<uint8_t>(animLength & 0xFF));
         block.push_back(static_cast<uint8_t>(animLength >> 8));
         for (size_t i = 0; i < animLength; ++i)
-            block.push_back(linked(anim.animdata, i));
+            block.push_back(linked(anim.animData, i));
     }
     return block;
 }

@@ -76,8 +76,8 @@ ExportResult exportImage(const ConverterState& state, const Picture& source, Til
     job.format = *controls.outputFormat;
     job.writeHeader = controls.writeHeader;
     job.appendFile = controls.appendFile;
-    job.animLength = controls.linkAnim ? state.anim.animsize : 0;
-    job.fontLength = controls.linkFont ? state.font.fontcount : 0;
+    job.animLength = controls.linkAnim ? state.anim.animSize : 0;
+    job.fontLength = controls.linkFont ? state.font.fontCount : 0;
 
     const WarningList warnings = exportWarnings(s, state.modes, state.geometry, job.format,
                                                 controls, job.fontLength, job.animLength);
@@ -125,7 +125,7 @@ ExportResult exportImage(const ConverterState& state, const Picture& source, Til
     job.dataBlock = exportDataBlock(image, state.font, state.anim, job.fontLength, job.animLength);
     bool compressed = false;
     if (controls.rle) {
-        if (auto rle = rlecompress(job.dataBlock)) {
+        if (auto rle = compressRle(job.dataBlock)) {
             job.dataBlock = std::move(*rle);
             compressed = true;
         }

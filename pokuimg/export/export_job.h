@@ -22,8 +22,8 @@ struct ExportJob {
     OutputFormat format = OutputFormat::OkuImage;
     bool writeHeader = true;
     bool appendFile = true;
-    int32_t fontLength = 0;  // fontcount when "Link font data" is checked, else 0
-    uint16_t animLength = 0; // animsize when "link animation data" is checked, else 0
+    int32_t fontLength = 0;  // fontCount when "Link font data" is checked, else 0
+    uint16_t animLength = 0; // animSize when "link animation data" is checked, else 0
     ExportFile file;
     Bytes dataBlock;
     int32_t dataSize = 0;

@@ -112,7 +112,7 @@ size_t rleencode(const uint8_t* src, size_t length, uint8_t* out) {
     return out ? encode<true>(src, length, out) : encode<false>(src, length, nullptr);
 }
 
-std::optional<std::vector<uint8_t>> rlecompress(const uint8_t* data, size_t length) {
+std::optional<std::vector<uint8_t>> compressRle(const uint8_t* data, size_t length) {
     const size_t n = rleencode(data, length, nullptr);
     // The length word has 16 bits; a longer stream could not be told apart from a shorter one.
     if (n + 2 >= length || n > 0xFFFF) return std::nullopt;
@@ -123,8 +123,8 @@ std::optional<std::vector<uint8_t>> rlecompress(const uint8_t* data, size_t leng
     return block;
 }
 
-std::optional<std::vector<uint8_t>> rlecompress(const std::vector<uint8_t>& data) {
-    return rlecompress(data.data(), data.size());
+std::optional<std::vector<uint8_t>> compressRle(const std::vector<uint8_t>& data) {
+    return compressRle(data.data(), data.size());
 }
 
 RleDecoded rledecode(const uint8_t* stream, size_t streamlength, uint8_t* out, size_t limit) {
@@ -171,7 +171,7 @@ RleDecoded rledecode(const uint8_t* stream, size_t streamlength, uint8_t* out, s
     return result;
 }
 
-RleExpanded rleexpand(const uint8_t* block, size_t blocklength, size_t limit) {
+RleExpanded expandRle(const uint8_t* block, size_t blocklength, size_t limit) {
     RleExpanded result;
     if (blocklength < 2 || static_cast<size_t>(block[0] | block[1] << 8) != blocklength - 2) {
         result.error = RleError::BadLength;

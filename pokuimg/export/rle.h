@@ -28,8 +28,8 @@ size_t rleencode(const uint8_t* src, size_t length, uint8_t* out);
 // The RLE block of a data block: the stream length N (16 bits, low byte first) and the N stream
 // bytes. Empty when compressing does not pay (N + 2 not below `length`) or when N does not fit in
 // 16 bits; the caller then keeps its block.
-std::optional<std::vector<uint8_t>> rlecompress(const uint8_t* data, size_t length);
-std::optional<std::vector<uint8_t>> rlecompress(const std::vector<uint8_t>& data);
+std::optional<std::vector<uint8_t>> compressRle(const uint8_t* data, size_t length);
+std::optional<std::vector<uint8_t>> compressRle(const std::vector<uint8_t>& data);
 
 enum class RleError {
     None,
@@ -52,6 +52,6 @@ struct RleExpanded {
     RleError error = RleError::None;
     std::vector<uint8_t> data;
 };
-RleExpanded rleexpand(const uint8_t* block, size_t blocklength, size_t limit);
+RleExpanded expandRle(const uint8_t* block, size_t blocklength, size_t limit);
 
 } // namespace poku

@@ -29,21 +29,21 @@ std::string layerCount(int n) {
 
 // Colour index of every mask of the scheme's colour layers.
 std::vector<uint8_t> emulationIndices(const EmulationDescriptor& e) {
-    const int layers = e.layercount;
+    const int layers = e.layerCount;
     std::vector<uint8_t> index(size_t{1} << layers);
     for (size_t mask = 0; mask < index.size(); ++mask) {
         int weight = 0;
         for (int i = 0; i < layers; ++i)
-            if (mask >> i & 1) weight += e.layertable[static_cast<size_t>(i)].value;
+            if (mask >> i & 1) weight += e.layerTable[static_cast<size_t>(i)].value;
         index[mask] =
-            static_cast<uint8_t>(std::clamp(e.colorcount - 1 - weight, 0, e.colorcount - 1));
+            static_cast<uint8_t>(std::clamp(e.colorCount - 1 - weight, 0, e.colorCount - 1));
     }
-    for (int a = e.colorcount - 1; a >= 0; --a) {
-        if (e.altmask[a] != 255 && e.altmask[a] < index.size())
-            index[e.altmask[a]] = static_cast<uint8_t>(a);
+    for (int a = e.colorCount - 1; a >= 0; --a) {
+        if (e.altMask[a] != 255 && e.altMask[a] < index.size())
+            index[e.altMask[a]] = static_cast<uint8_t>(a);
     }
-    for (int a = e.colorcount - 1; a >= 0; --a)
-        if (e.colormask[a] < index.size()) index[e.colormask[a]] = static_cast<uint8_t>(a);
+    for (int a = e.colorCount - 1; a >= 0; --a)
+        if (e.colorMask[a] < index.size()) index[e.colorMask[a]] = static_cast<uint8_t>(a);
     return index;
 }
 
@@ -113,18 +113,18 @@ Status modeFits(const StoredRecord& r, int item, const EmulationModes& modes) {
     }
     const EmulationDescriptor& e = modes[item - kItemBw];
     const std::string scheme = (item == kItemUser ? "the user sequence has " : "it has ") +
-                               std::to_string(e.colorcount) + " colours in " +
-                               layerCount(e.layercount);
+                               std::to_string(e.colorCount) + " colours in " +
+                               layerCount(e.layerCount);
     if (r.kind == StoredKind::OkuImage) {
         const int colourLayers = r.planes - (r.background.value_or(false) ? 1 : 0);
-        if (cfxRecord || colourLayers != e.layercount || ((e.colorcount - 1) & 31) != r.modeCode)
+        if (cfxRecord || colourLayers != e.layerCount || ((e.colorCount - 1) & 31) != r.modeCode)
             return no("the record holds " + modeText(r) + " in " + layerCount(colourLayers) + ", " +
                       scheme);
         return Status::success();
     }
     if (r.kind == StoredKind::CatMlc && item == kItemBw && !r.firstPlaneRepeated)
         return no("its bitmaps do not repeat their first data line as BW 1/1 bitmaps do");
-    if (lp.layers != e.layercount && lp.layers != e.layercount + 1)
+    if (lp.layers != e.layerCount && lp.layers != e.layerCount + 1)
         return no("the record has " + layerCount(lp.layers) + ", " + scheme +
                   " (and one more with a background layer)");
     return Status::success();
@@ -193,8 +193,8 @@ Result<Picture> decodeRecord(const StoredRecord& r, const Bytes& image, const Co
     } else {
         const EmulationDescriptor& e = modes[item - kItemBw];
         indices = emulationIndices(e);
-        colourLayers = e.layercount;
-        flagLayer = r.background ? *r.background : lp.layers == e.layercount + 1;
+        colourLayers = e.layerCount;
+        flagLayer = r.background ? *r.background : lp.layers == e.layerCount + 1;
     }
     const unsigned colourBits = (1u << colourLayers) - 1;
 

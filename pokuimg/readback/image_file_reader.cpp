@@ -4,8 +4,8 @@
 #include "pokuimg/readback/image_file_reader.h"
 
 #include "pokuimg/core/emulation.h"
-#include "pokuimg/export/rle.h"
 #include "pokuimg/export/image_header.h"
+#include "pokuimg/export/rle.h"
 
 #include <cstring>
 
@@ -33,7 +33,7 @@ Result<StoredRecord> refuse(size_t index, const std::string& what) {
 void emulationItems(StoredRecord& r, int code, int colourLayers) {
     for (int i = 0; i < kUserSequenceIndex; ++i) {
         const EmulationDescriptor& e = EmulationModes::builtin(i);
-        if (e.colorcount == code + 1 && e.layercount == colourLayers) {
+        if (e.colorCount == code + 1 && e.layerCount == colourLayers) {
             r.modeItems = {kItemBw + i};
             return;
         }
@@ -51,7 +51,7 @@ const uint8_t* blockOf(const Bytes& content, const StoredRecord& r) {
 Result<Bytes> expand(const Bytes& content, const StoredRecord& r, size_t index) {
     const uint8_t* block = blockOf(content, r);
     if (!r.rle) return Result<Bytes>::of(Bytes(block, block + r.storedBytes));
-    RleExpanded x = rleexpand(block, r.storedBytes, kMaxDataBlock);
+    RleExpanded x = expandRle(block, r.storedBytes, kMaxDataBlock);
     switch (x.error) {
     case RleError::None:
         return Result<Bytes>::of(std::move(x.data));
@@ -70,7 +70,8 @@ Result<Bytes> expand(const Bytes& content, const StoredRecord& r, size_t index) 
 }
 
 Result<StoredRecord> readRecord(const Bytes& content, size_t index, size_t directoryEnd) {
-    const ImageHeader h = readImageHeader(content.data() + kImgFileHeaderSize + kImageHeaderSize * index);
+    const ImageHeader h =
+        readImageHeader(content.data() + kImgFileHeaderSize + kImageHeaderSize * index);
     StoredRecord r;
     r.kind = StoredKind::OkuImage;
     const int spritemode = h.flags & 7;

@@ -83,7 +83,7 @@ CharAssignDialog::CharAssignDialog(Dialogs& dialogs, QWidget* parent)
     setObjectName("charAssignDialog");
     setWindowTitle("Char assignment table");
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    charTable_ = emptychartable();
+    charTable_ = emptyCharTable();
 
     // The column headings sit above the columns the table paints at x = 16, 89 and 140.
     auto* charset = new QGroupBox("Charset");
@@ -262,7 +262,7 @@ void CharAssignDialog::emptySelectedChar() {
 }
 
 void CharAssignDialog::acceptTable() {
-    Result<FontLink> font = fontfromchartable(charTable_);
+    Result<FontLink> font = fontLinkOfCharTable(charTable_);
     if (!font) {
         dialogs_.warn(this, QString::fromUtf8(font.message.c_str()));
         return;
@@ -293,7 +293,7 @@ bool editAssignTable(CharAssignDialog& dialog, ConverterState& state, Dialogs& d
     }
     dialog.openTiles(destination.picture(), source.tileCols(), source.tileRows(), source.zoom(),
                      source.zoom());
-    dialog.setCharTable(chartablefromfont(state.font));
+    dialog.setCharTable(charTableOfFont(state.font));
     const bool accepted = dialogs.runModal(&dialog) == QDialog::Accepted;
     if (accepted) state.font = dialog.font();
     dialog.closeTiles();

@@ -91,7 +91,7 @@ void paintGammaPlot(QPainter& painter, const GammaCurve& curve, int divisions) {
         painter.drawPoint(x, 63);
         painter.drawPoint(x, 127);
         painter.drawPoint(x, 191);
-        const int y = 255 - static_cast<int>(roundeven(clampgamma(curve[x])));
+        const int y = 255 - static_cast<int>(roundHalfToEven(clampGammaValue(curve[x])));
         if (x > 0) {
             painter.setPen(kBrightGreen);
             painter.drawLine(x - 1, previous, x, y);
@@ -224,9 +224,9 @@ GammaDialog::GammaDialog(ConverterState& state, Dialogs& dialogs, QWidget* paren
         commands->addWidget(button(this, dialogs_, c.caption, c.action));
     commands->addStretch(1);
 
-    pcToCalcPreview_ = new GammaPreview(state_.gamma.pctocalc, nullptr);
+    pcToCalcPreview_ = new GammaPreview(state_.gamma.pcToCalc, nullptr);
     pcToCalcPreview_->setObjectName("pcToCalcPreview");
-    calcToPcPreview_ = new GammaPreview(state_.gamma.calctopc, nullptr);
+    calcToPcPreview_ = new GammaPreview(state_.gamma.calcToPc, nullptr);
     calcToPcPreview_->setObjectName("calcToPcPreview");
 
     auto* flips = new QHBoxLayout;
@@ -276,7 +276,7 @@ GammaDialog::GammaDialog(ConverterState& state, Dialogs& dialogs, QWidget* paren
     // The window keeps the size its content asks for, whatever the font.
     root->setSizeConstraint(QLayout::SetFixedSize);
 
-    applypreset(state_.gamma, GammaPreset::Cos);
+    applyGammaPreset(state_.gamma, GammaPreset::Cos);
     setAxisPictures();
 }
 
@@ -291,7 +291,7 @@ bool GammaDialog::fromCalcView() const {
 }
 
 void GammaDialog::refreshTables() {
-    updategamma(state_.gamma);
+    deriveGammaTables(state_.gamma);
     pcToCalcPreview_->update();
     calcToPcPreview_->update();
 }
@@ -303,7 +303,7 @@ void GammaDialog::repaintCurve() {
 }
 
 void GammaDialog::setAxisPictures() {
-    const bool pcx = state_.gamma.curvedir != 0;
+    const bool pcx = state_.gamma.curveDirection != 0;
     verticalAxis_->setPixmap(QPixmap::fromImage(axisPicture(true, pcx ? kCalcScreen : kPcScreen)));
     horizontalAxis_->setPixmap(
         QPixmap::fromImage(axisPicture(false, pcx ? kPcScreen : kCalcScreen)));
@@ -320,32 +320,32 @@ void GammaDialog::finerGrid() {
 }
 
 void GammaDialog::applyCurvePreset(GammaPreset p) {
-    applypreset(state_.gamma, p);
+    applyGammaPreset(state_.gamma, p);
     repaintCurve();
 }
 
 void GammaDialog::increaseGamma() {
-    gammaplusplus(state_.gamma);
+    poku::increaseGamma(state_.gamma);
     repaintCurve();
 }
 
 void GammaDialog::decreaseGamma() {
-    gammaminusminus(state_.gamma);
+    poku::decreaseGamma(state_.gamma);
     repaintCurve();
 }
 
 void GammaDialog::flipCurveX() {
-    flipx(state_.gamma);
+    poku::flipCurveX(state_.gamma);
     repaintCurve();
 }
 
 void GammaDialog::flipCurveY() {
-    flipy(state_.gamma);
+    poku::flipCurveY(state_.gamma);
     repaintCurve();
 }
 
 void GammaDialog::swapDirection() {
-    swapdirection(state_.gamma);
+    swapGammaDirection(state_.gamma);
     setAxisPictures();
     repaintCurve();
 }
@@ -376,7 +376,7 @@ void GammaDialog::plotPressed(Qt::MouseButton button, int x, int y) {
 
 void GammaDialog::plotMoved(int x, int y) {
     if (!drawing_) return;
-    drawcurve(state_.gamma, gridDivisions_, x, y);
+    drawCurveStep(state_.gamma, gridDivisions_, x, y);
     repaintCurve();
 }
 
@@ -401,8 +401,8 @@ bool editGamma(GammaDialog& dialog, ConverterState& state, Dialogs& dialogs) {
         return true;
     }
     state.gamma.curve = kept.curve;
-    state.gamma.pctocalc = kept.pctocalc;
-    state.gamma.calctopc = kept.calctopc;
+    state.gamma.pcToCalc = kept.pcToCalc;
+    state.gamma.calcToPc = kept.calcToPc;
     return false;
 }
 

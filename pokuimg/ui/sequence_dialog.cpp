@@ -84,16 +84,16 @@ void EmulationTestBox::paintEvent(QPaintEvent*) {
 }
 
 void paintEmulationTest(QPainter& painter, const SequenceAnalysis& a, int width, int height) {
-    if (!a.processed || a.colorcount == 0) return;
-    const int bars = a.maxindex + 1;
+    if (!a.processed || a.colorCount == 0) return;
+    const int bars = a.maxIndex + 1;
     const double w = static_cast<double>(width) / bars;
-    const double g = a.maxindex > 0 ? 255.0 / a.maxindex : 0.0;
-    for (int c = 0; c < bars && c < static_cast<int>(a.colormask.size()); ++c) {
-        const int left = static_cast<int>(roundeven(c * w));
-        const int right = static_cast<int>(roundeven((c + 1) * w));
+    const double g = a.maxIndex > 0 ? 255.0 / a.maxIndex : 0.0;
+    for (int c = 0; c < bars && c < static_cast<int>(a.colorMask.size()); ++c) {
+        const int left = static_cast<int>(roundHalfToEven(c * w));
+        const int right = static_cast<int>(roundHalfToEven((c + 1) * w));
         QColor color(255, 128, 0); // an impossible colour
-        if (a.colormask[c] != 255) {
-            const int grey = static_cast<int>(roundeven(c * g));
+        if (a.colorMask[c] != 255) {
+            const int grey = static_cast<int>(roundHalfToEven(c * g));
             color = QColor(grey, grey, grey);
         }
         painter.fillRect(QRect(left, 0, right - left, height), color);
@@ -224,12 +224,12 @@ void SequenceDialog::showList(QListWidget* list,
 
 bool SequenceDialog::processLines() {
     firstShowPending_ = false;
-    SequenceRun run = processsequence(editorLines(), modeIndex());
+    SequenceRun run = processSequence(editorLines(), modeIndex());
     analysis_ = run.analysis;
     // The emulation test keeps showing the last completed run, as the lists do.
     if (run.ok()) shownAnalysis_ = run.analysis;
     showList(subdivisionList_, run.subdivision);
-    showList(layerValuesList_, run.layervalues);
+    showList(layerValuesList_, run.layerValues);
     showList(colorsList_, run.colors);
     showList(overviewList_, run.overview);
     emulationTest_->update();
@@ -271,7 +271,7 @@ void SequenceDialog::adoptSequence() {
         dialogs_.warn(this, kCannotUse);
         return;
     }
-    state_.modes.usersequence = analysis_.descriptor();
+    state_.modes.userSequence = analysis_.descriptor();
     accept();
 }
 
@@ -289,10 +289,10 @@ void SequenceDialog::showSequence(const EmulationDescriptor& sequence) {
 
 bool editSequenceTable(SequenceDialog& dialog, ConverterState& state, Dialogs& dialogs,
                        bool userSequenceListed) {
-    const EmulationDescriptor remembered = state.modes.usersequence;
-    dialog.showSequence(state.modes.usersequence);
+    const EmulationDescriptor remembered = state.modes.userSequence;
+    dialog.showSequence(state.modes.userSequence);
     if (dialogs.runModal(&dialog) != QDialog::Accepted) {
-        state.modes.usersequence = remembered;
+        state.modes.userSequence = remembered;
         return false;
     }
     if (!userSequenceListed) return false;

@@ -1,5 +1,5 @@
 // The colour emulation sequence window: the buffer sequence editor, its processing into the four
-// result lists and the emulation test, CMU files, and adopting the result as `usersequence`.
+// result lists and the emulation test, CMU files, and adopting the result as `userSequence`.
 #pragma once
 
 #include "pokuimg/core/sequence.h"
@@ -85,8 +85,8 @@ class SequenceDialog : public SideDialog {
     QListWidget* overviewList_;
 };
 
-// The main window's "Edit Sequence Table": show `usersequence` in the window (editor, Mode, lists
-// and emulation test), run it modally, and keep `usersequence` unless it closed with "OK". True
+// The main window's "Edit Sequence Table": show `userSequence` in the window (editor, Mode, lists
+// and emulation test), run it modally, and keep `userSequence` unless it closed with "OK". True
 // when it closed with "OK" while the colour list shows "User sequence" (`userSequenceListed`):
 // `colormode` has been set from the new sequence and the caller must recompute the geometry and
 // render anew.

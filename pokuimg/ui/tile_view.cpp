@@ -140,8 +140,8 @@ TileLayout TileView::tileLayout() const {
 
 void TileView::relayout() {
     const TileGrid g = grid();
-    gridWidth_ = viewExtent(g.picwidth, g.zoom, g.tilecols);
-    gridHeight_ = viewExtent(g.picheight, g.zoom, g.tilerows);
+    gridWidth_ = viewExtent(g.pictureWidth, g.zoom, g.tilecols);
+    gridHeight_ = viewExtent(g.pictureHeight, g.zoom, g.tilerows);
     shown_ = loaded_ ? io::imageFromPicture(picture_) : QImage();
     sizePaintBox();
     paintBox_->update();
@@ -170,7 +170,7 @@ void TileView::resizeEvent(QResizeEvent* event) {
 
 int TileView::tileAt(int x, int y, bool countLines) const {
     if (!loaded_ || picture_.empty()) return -1;
-    return tileLayout().tilexy(x, y, countLines);
+    return tileLayout().tileAt(x, y, countLines);
 }
 
 std::optional<TileLayout::Point> TileView::pixelAt(int x, int y) const {
@@ -182,7 +182,7 @@ void TileView::paint(QPainter& painter, const QRect& area) {
     painter.fillRect(paintBox_->rect(), palette().color(QPalette::Button));
     if (!loaded_ || shown_.isNull()) return;
     TileLayout lay = tileLayout();
-    if (lay.tilewidth() <= 0 || lay.tileheight() <= 0) return;
+    if (lay.tileWidth() <= 0 || lay.tileHeight() <= 0) return;
     const QColor red(255, 0, 0), silver(192, 192, 192);
     auto range = lay.cellsTouching({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
     for (int r = range.firstrow; r <= range.lastrow; ++r) {

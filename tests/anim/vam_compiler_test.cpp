@@ -205,7 +205,7 @@ TEST(VamCompiler, EntryCountIsLimitedSoTheLinkDataSizeFits16Bits) {
     Lines lines(kMaxVamEntries, "0,1");
     VamCompile full = compilevamlines(lines, 1);
     ASSERT_TRUE(full.status);
-    EXPECT_EQ(animlinkdata(full.program).animsize, 2 * kMaxVamEntries);
+    EXPECT_EQ(animlinkdata(full.program).animSize, 2 * kMaxVamEntries);
 
     lines.insert(lines.begin(), ""); // empty lines count in the number, not in the limit
     lines.push_back("0,1");
@@ -245,16 +245,16 @@ TEST(VamLinkData, BytesAreTheLowBytesOfTheWords) {
         VamCompile r = compilevamlines(c.lines, c.tiles);
         ASSERT_TRUE(r.status);
         AnimLink link = animlinkdata(r.program);
-        EXPECT_EQ(link.animsize, c.bytes.size());
-        EXPECT_EQ(link.animdata, c.bytes);
+        EXPECT_EQ(link.animSize, c.bytes.size());
+        EXPECT_EQ(link.animData, c.bytes);
     }
 }
 
 TEST(VamLinkData, NoEntriesGiveNoData) {
     for (const Lines& lines : {Lines{}, Lines{"", ""}}) {
         AnimLink link = animlinkdata(compilevamlines(lines, 8).program);
-        EXPECT_EQ(link.animsize, 0);
-        EXPECT_TRUE(link.animdata.empty());
+        EXPECT_EQ(link.animSize, 0);
+        EXPECT_TRUE(link.animData.empty());
     }
 }
 

@@ -366,8 +366,8 @@ TEST_F(VamMachineTest, AcceptGivesTheLinkData) {
     program({"0,10", "1,10", "2,25"});
     ASSERT_TRUE(machine.accept());
     AnimLink link = machine.linkdata();
-    EXPECT_EQ(link.animsize, 6);
-    EXPECT_EQ(link.animdata, (std::vector<uint8_t>{0x00, 0x0A, 0x01, 0x14, 0x02, 0x2D}));
+    EXPECT_EQ(link.animSize, 6);
+    EXPECT_EQ(link.animData, (std::vector<uint8_t>{0x00, 0x0A, 0x01, 0x14, 0x02, 0x2D}));
 
     program({"1,1", "bad"});
     EXPECT_FALSE(machine.accept());
@@ -375,8 +375,8 @@ TEST_F(VamMachineTest, AcceptGivesTheLinkData) {
 
     program({});
     ASSERT_TRUE(machine.accept());
-    EXPECT_EQ(machine.linkdata().animsize, 0);
-    EXPECT_TRUE(machine.linkdata().animdata.empty());
+    EXPECT_EQ(machine.linkdata().animSize, 0);
+    EXPECT_TRUE(machine.linkdata().animData.empty());
 }
 
 } // namespace

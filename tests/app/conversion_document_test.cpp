@@ -135,7 +135,7 @@ TEST(ConversionDocument, RefusalsChangeNothing) {
     EXPECT_EQ(doc.tileGrid(), (TileCounts{1, 1}));
     EXPECT_EQ(doc.settings(), before.settings);
     EXPECT_EQ(doc.geometry(), before.geometry);
-    EXPECT_EQ(doc.modes().usersequence, before.modes.usersequence);
+    EXPECT_EQ(doc.modes().userSequence, before.modes.userSequence);
     EXPECT_TRUE(doc.setFilter(Filter::ContrastMid, 512));
 }
 

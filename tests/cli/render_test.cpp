@@ -162,24 +162,24 @@ TEST(SettingsFlags, EachFlagSetsWhatItsControlSets) {
          }},
         {{"--gamma", "linear", "--gamma-dir", "calc", "--gamma-generate", "--gamma-view"},
          [](auto& st, auto&) {
-             EXPECT_EQ(st.gamma.curvedir, 0);
-             EXPECT_EQ(st.gamma.calctopc[10], 10);
+             EXPECT_EQ(st.gamma.curveDirection, 0);
+             EXPECT_EQ(st.gamma.calcToPc[10], 10);
              EXPECT_EQ(st.settings.gammaGenerate, 1);
              EXPECT_EQ(st.settings.gammaView, 1);
          }},
         {{"--gamma", "trigger"},
          [](auto& st, auto&) {
-             EXPECT_EQ(st.gamma.curvedir, 1);
-             EXPECT_EQ(st.gamma.pctocalc[127], 0);
-             EXPECT_EQ(st.gamma.calctopc[0], 64);
+             EXPECT_EQ(st.gamma.curveDirection, 1);
+             EXPECT_EQ(st.gamma.pcToCalc[127], 0);
+             EXPECT_EQ(st.gamma.calcToPc[0], 64);
              EXPECT_EQ(st.settings.gammaGenerate, 0);
          }},
         {{"--sequence-lines", "$0800,$0000,$F800", "--sequence-mode", "bw", "--colors", "user"},
          [](auto& st, auto&) {
-             const SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 0);
-             EXPECT_EQ(st.modes.usersequence, run.analysis.descriptor());
+             const SequenceRun run = processSequence({"$0800", "$0000", "$F800"}, 0);
+             EXPECT_EQ(st.modes.userSequence, run.analysis.descriptor());
              EXPECT_EQ(st.settings.scheme, 9);
-             EXPECT_EQ(colorCode(st), run.analysis.colorcount);
+             EXPECT_EQ(colorCode(st), run.analysis.colorCount);
          }},
     };
     for (const Case& c : cases) {
@@ -202,13 +202,13 @@ TEST(SettingsFlags, GammaAndSequenceFiles) {
     Applied g = applyFlags({"--gamma", dir.file("l.gmc")});
     ASSERT_TRUE(g.status) << g.status.message;
     EXPECT_EQ(g.state.gamma.curve, linear);
-    EXPECT_EQ(g.state.gamma.pctocalc[200], 200);
+    EXPECT_EQ(g.state.gamma.pcToCalc[200], 200);
 
-    const SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 1);
+    const SequenceRun run = processSequence({"$0800", "$0000", "$F800"}, 1);
     ASSERT_TRUE(writeCmu(dir.file("s.cmu"), run.analysis.descriptor()));
     Applied s = applyFlags({"--sequence", dir.file("s.cmu"), "--colors", "user"});
     ASSERT_TRUE(s.status) << s.status.message;
-    EXPECT_EQ(s.state.modes.usersequence, run.analysis.descriptor());
+    EXPECT_EQ(s.state.modes.userSequence, run.analysis.descriptor());
     EXPECT_EQ(colorCode(s.state), 7);
 }
 
@@ -246,7 +246,7 @@ TEST(SettingsFlags, RefusalLeavesTheStateUnchanged) {
         EXPECT_EQ(ditherLevel(a.state.settings.dithering), ditherLevel(fresh.settings.dithering));
         EXPECT_EQ(a.state.settings, fresh.settings);
         EXPECT_EQ(a.state.geometry.width, fresh.geometry.width);
-        EXPECT_EQ(a.state.modes.usersequence, fresh.modes.usersequence);
+        EXPECT_EQ(a.state.modes.userSequence, fresh.modes.userSequence);
     }
 }
 

@@ -35,7 +35,7 @@ const Bytes kDefault44 = {'Z',  'R',  'c',  'e',  'm',  'u',  '1',  '0',  0x03, 
                           0x02, 0x04, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0x05, 0xFF, 0xFF, 0xFF};
 
 TEST_F(CmuFile, DefaultSequenceIsFortyFourBytes) {
-    SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 1);
+    SequenceRun run = processSequence({"$0800", "$0000", "$F800"}, 1);
     ASSERT_TRUE(run.ok());
     std::string path = (dir / "default.cmu").string();
     ASSERT_TRUE(writeCmu(path, run.analysis.descriptor()));
@@ -47,10 +47,10 @@ TEST_F(CmuFile, DefaultSequenceIsFortyFourBytes) {
     ASSERT_TRUE(loaded) << loaded.message;
     EXPECT_EQ(loaded->lines, (std::vector<std::string>{"$0800", "$0000", "$F800"}));
     EXPECT_EQ(loaded->mode, 1);
-    SequenceRun again = processsequence(loaded->lines, loaded->mode);
+    SequenceRun again = processSequence(loaded->lines, loaded->mode);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.subdivision, run.subdivision);
-    EXPECT_EQ(again.layervalues, run.layervalues);
+    EXPECT_EQ(again.layerValues, run.layerValues);
     EXPECT_EQ(again.colors, run.colors);
     EXPECT_EQ(again.overview, run.overview);
     EXPECT_EQ(encodeCmu(again.analysis.descriptor()), kDefault44);
@@ -60,12 +60,12 @@ TEST_F(CmuFile, EveryBuiltinSchemeRoundTrips) {
     for (int i = 0; i < 9; ++i) {
         const EmulationDescriptor& d = EmulationModes::builtin(i);
         const Bytes bytes = encodeCmu(d);
-        EXPECT_EQ(bytes.size(), 12u + 2 * d.steps + 4 * d.layercount + 2 * d.colorcount);
+        EXPECT_EQ(bytes.size(), 12u + 2 * d.steps + 4 * d.layerCount + 2 * d.colorCount);
         auto loaded = decodeCmu(bytes);
         ASSERT_TRUE(loaded) << kEmulationLabels[i];
         EXPECT_EQ(loaded->lines, sequenceLines(d.sequence.data(), d.steps));
         EXPECT_EQ(loaded->mode, d.mode);
-        EXPECT_EQ(processsequence(loaded->lines, loaded->mode).analysis.descriptor(), d)
+        EXPECT_EQ(processSequence(loaded->lines, loaded->mode).analysis.descriptor(), d)
             << kEmulationLabels[i];
     }
 }
@@ -101,7 +101,7 @@ TEST_F(CmuFile, Refusals) {
     auto empty = readCmu(write("zeros.cmu", twelveZeros));
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->lines.empty());
-    EXPECT_EQ(processsequence(empty->lines, empty->mode).status.message,
+    EXPECT_EQ(processSequence(empty->lines, empty->mode).status.message,
               "Invalid buffer sequence!");
 }
 

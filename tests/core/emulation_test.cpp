@@ -11,8 +11,8 @@ namespace {
 struct Expected {
     int steps, layers, colors, mode;
     std::vector<uint16_t> sequence;
-    std::vector<LayerInfo> layertable;
-    std::vector<uint8_t> colormask, altmask;
+    std::vector<LayerInfo> layerTable;
+    std::vector<uint8_t> colorMask, altMask;
 };
 
 const std::vector<uint8_t> kNone(13, 255);
@@ -51,28 +51,28 @@ TEST(EmulationModes, BuiltinsEqualTheReferenceTableFieldForField) {
         const EmulationDescriptor& d = EmulationModes::builtin(i);
         const Expected& e = kTable[i];
         EXPECT_EQ(d.steps, e.steps);
-        EXPECT_EQ(d.layercount, e.layers);
-        EXPECT_EQ(d.colorcount, e.colors);
+        EXPECT_EQ(d.layerCount, e.layers);
+        EXPECT_EQ(d.colorCount, e.colors);
         EXPECT_EQ(d.mode, e.mode);
         EXPECT_EQ(std::vector<uint16_t>(d.sequence.begin(), d.sequence.begin() + d.steps),
                   e.sequence);
-        EXPECT_EQ(std::vector<LayerInfo>(d.layertable.begin(), d.layertable.begin() + d.layercount),
-                  e.layertable);
-        EXPECT_EQ(std::vector<uint8_t>(d.colormask.begin(), d.colormask.begin() + d.colorcount),
-                  e.colormask);
-        EXPECT_EQ(std::vector<uint8_t>(d.altmask.begin(), d.altmask.begin() + d.colorcount),
-                  e.altmask);
+        EXPECT_EQ(std::vector<LayerInfo>(d.layerTable.begin(), d.layerTable.begin() + d.layerCount),
+                  e.layerTable);
+        EXPECT_EQ(std::vector<uint8_t>(d.colorMask.begin(), d.colorMask.begin() + d.colorCount),
+                  e.colorMask);
+        EXPECT_EQ(std::vector<uint8_t>(d.altMask.begin(), d.altMask.begin() + d.colorCount),
+                  e.altMask);
     }
 }
 
 TEST(EmulationModes, UserSequenceStartsAsSevenColoursAndHasItsOwnStorage) {
     EmulationModes modes;
     EXPECT_EQ(modes[kUserSequenceIndex], modes[4]);
-    modes.usersequence.colorcount = 2;
-    modes.usersequence.colormask[0] = 42;
-    EXPECT_EQ(EmulationModes::builtin(4).colorcount, 7);
-    EXPECT_EQ(modes[4].colormask[0], 7);
-    EXPECT_EQ(modes[kUserSequenceIndex].colorcount, 2);
+    modes.userSequence.colorCount = 2;
+    modes.userSequence.colorMask[0] = 42;
+    EXPECT_EQ(EmulationModes::builtin(4).colorCount, 7);
+    EXPECT_EQ(modes[4].colorMask[0], 7);
+    EXPECT_EQ(modes[kUserSequenceIndex].colorCount, 2);
 }
 
 TEST(EmulationModes, LabelsAreTheColourListTexts) {

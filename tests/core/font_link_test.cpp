@@ -10,7 +10,7 @@ namespace poku {
 namespace {
 
 CharTable tableWith(const std::vector<std::pair<int, int32_t>>& assigned) {
-    CharTable t = emptychartable();
+    CharTable t = emptyCharTable();
     for (auto [code, tile] : assigned)
         t[code] = tile;
     return t;
@@ -19,8 +19,8 @@ CharTable tableWith(const std::vector<std::pair<int, int32_t>>& assigned) {
 struct FontCase {
     const char* name;
     std::vector<std::pair<int, int32_t>> assigned;
-    uint8_t firstchar;
-    std::vector<uint8_t> fontdata;
+    uint8_t firstChar;
+    std::vector<uint8_t> fontData;
 };
 
 TEST(FontFromCharTable, CutsTheTableToTheAssignedRange) {
@@ -52,44 +52,44 @@ TEST(FontFromCharTable, CutsTheTableToTheAssignedRange) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Result<FontLink> font = fontfromchartable(tableWith(c.assigned));
+        Result<FontLink> font = fontLinkOfCharTable(tableWith(c.assigned));
         ASSERT_TRUE(font);
-        EXPECT_EQ(font->fontcount, c.fontdata.size());
-        EXPECT_EQ(font->fontdata, c.fontdata);
-        if (!c.fontdata.empty()) {
-            EXPECT_EQ(font->firstchar, c.firstchar);
+        EXPECT_EQ(font->fontCount, c.fontData.size());
+        EXPECT_EQ(font->fontData, c.fontData);
+        if (!c.fontData.empty()) {
+            EXPECT_EQ(font->firstChar, c.firstChar);
         }
     }
 }
 
 TEST(FontFromCharTable, RefusesATableSpanningAll256Codes) {
-    Result<FontLink> font = fontfromchartable(tableWith({{0, 1}, {255, 2}}));
+    Result<FontLink> font = fontLinkOfCharTable(tableWith({{0, 1}, {255, 2}}));
     ASSERT_FALSE(font);
     EXPECT_EQ(font.message, kFontSpanTooLarge);
 }
 
 TEST(CharTableFromFont, UnassignedCodesInsideTheRangeComeBackAsTileZero) {
     FontLink font{3, 65, {3, 0, 5}};
-    CharTable t = chartablefromfont(font);
+    CharTable t = charTableOfFont(font);
     for (int code = 0; code < 256; ++code) {
         int32_t expected = code == 65 ? 3 : code == 66 ? 0 : code == 67 ? 5 : kNoTile;
         EXPECT_EQ(t[code], expected) << "code " << code;
     }
     // The round trip gives the same font link data back.
-    Result<FontLink> again = fontfromchartable(t);
+    Result<FontLink> again = fontLinkOfCharTable(t);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->firstchar, 65);
-    EXPECT_EQ(again->fontdata, font.fontdata);
+    EXPECT_EQ(again->firstChar, 65);
+    EXPECT_EQ(again->fontData, font.fontData);
 }
 
 TEST(CharTableFromFont, IgnoresEntriesPastCode255OrPastTheStoredBytes) {
-    CharTable t = chartablefromfont(FontLink{10, 250, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
+    CharTable t = charTableOfFont(FontLink{10, 250, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
     EXPECT_EQ(t[250], 1);
     EXPECT_EQ(t[255], 6);
-    CharTable shortdata = chartablefromfont(FontLink{5, 0, {4}});
+    CharTable shortdata = charTableOfFont(FontLink{5, 0, {4}});
     EXPECT_EQ(shortdata[0], 4);
     EXPECT_EQ(shortdata[1], kNoTile);
-    EXPECT_EQ(chartablefromfont(FontLink{}), emptychartable());
+    EXPECT_EQ(charTableOfFont(FontLink{}), emptyCharTable());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ std::array<uint16_t, 256> identity() {
 
 GammaTable withpreset(GammaPreset p) {
     GammaTable g;
-    applypreset(g, p);
+    applyGammaPreset(g, p);
     return g;
 }
 
@@ -39,24 +39,24 @@ GammaCurve dyadiccurve() {
 
 TEST(Gamma, StartsAsCosWithBothTablesDerived) {
     const GammaTable g;
-    EXPECT_EQ(g.curvedir, 1);
-    EXPECT_EQ(g.curve, presetcurve(GammaPreset::Cos));
+    EXPECT_EQ(g.curveDirection, 1);
+    EXPECT_EQ(g.curve, presetCurve(GammaPreset::Cos));
     EXPECT_EQ(g, withpreset(GammaPreset::Cos));
     for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {64, 32}, {128, 128}, {191, 223}, {255, 255}})
-        EXPECT_EQ(g.pctocalc[x], y) << x;
+        EXPECT_EQ(g.pcToCalc[x], y) << x;
     for (int v = 0; v < 256; ++v) {
-        EXPECT_LE(g.pctocalc[v], 255);
-        EXPECT_LE(g.calctopc[v], 255);
+        EXPECT_LE(g.pcToCalc[v], 255);
+        EXPECT_LE(g.calcToPc[v], 255);
     }
 }
 
 TEST(Gamma, LinearGivesIdentityTablesInBothDirections) {
     GammaTable g = withpreset(GammaPreset::Linear);
-    EXPECT_EQ(g.pctocalc, identity());
-    EXPECT_EQ(g.calctopc, identity());
-    swapdirection(g);
-    EXPECT_EQ(g.pctocalc, identity());
-    EXPECT_EQ(g.calctopc, identity());
+    EXPECT_EQ(g.pcToCalc, identity());
+    EXPECT_EQ(g.calcToPc, identity());
+    swapGammaDirection(g);
+    EXPECT_EQ(g.pcToCalc, identity());
+    EXPECT_EQ(g.calcToPc, identity());
 }
 
 // The direct table of each preset at a few points (x -> rounded curve value).
@@ -76,30 +76,30 @@ TEST(Gamma, PresetDirectTables) {
     for (const Case& c : cases) {
         const GammaTable g = withpreset(c.preset);
         for (auto [x, y] : c.points)
-            EXPECT_EQ(g.pctocalc[x], y) << "preset " << static_cast<int>(c.preset) << " x " << x;
+            EXPECT_EQ(g.pcToCalc[x], y) << "preset " << static_cast<int>(c.preset) << " x " << x;
     }
 }
 
 TEST(Gamma, TriggerTakesRoundedMeansAndInterpolatesBetween) {
     const GammaTable g = withpreset(GammaPreset::Trigger);
     for (int x = 0; x < 256; ++x)
-        EXPECT_EQ(g.pctocalc[x], x < 128 ? 0 : 255) << x;
-    EXPECT_EQ(g.calctopc[0], 64);    // mean 63.5
-    EXPECT_EQ(g.calctopc[255], 192); // mean 191.5
-    EXPECT_EQ(g.calctopc[1], 65);    // 64.502
-    EXPECT_EQ(g.calctopc[128], 128); // 128.25
+        EXPECT_EQ(g.pcToCalc[x], x < 128 ? 0 : 255) << x;
+    EXPECT_EQ(g.calcToPc[0], 64);    // mean 63.5
+    EXPECT_EQ(g.calcToPc[255], 192); // mean 191.5
+    EXPECT_EQ(g.calcToPc[1], 65);    // 64.502
+    EXPECT_EQ(g.calcToPc[128], 128); // 128.25
     for (int y = 1; y < 255; ++y)
-        EXPECT_EQ(g.calctopc[y], std::nearbyint((y * 192 + (255 - y) * 64) / 255.0)) << y;
+        EXPECT_EQ(g.calcToPc[y], std::nearbyint((y * 192 + (255 - y) * 64) / 255.0)) << y;
 }
 
 TEST(Gamma, FlatFixesTheEndsAndFillsGapsFromKnownEntriesOnly) {
     const GammaTable g = withpreset(GammaPreset::Flat);
     for (int x = 0; x < 256; ++x)
-        EXPECT_EQ(g.pctocalc[x], x == 0 ? 127 : x == 255 ? 129 : 128);
+        EXPECT_EQ(g.pcToCalc[x], x == 0 ? 127 : x == 255 ? 129 : 128);
     // Inverse: entries 127 (x = 0), 128 (mean 127.5) and 129 (x = 255) are known; 0 and 255 are
     // end fixes; the gaps copy their flat neighbours.
     for (int y = 0; y < 256; ++y)
-        EXPECT_EQ(g.calctopc[y], y < 128 ? 0 : y == 128 ? 128 : 255) << y;
+        EXPECT_EQ(g.calcToPc[y], y < 128 ? 0 : y == 128 ? 128 : 255) << y;
 }
 
 TEST(Gamma, GapsAreFilledBetweenTheKnownNeighbours) {
@@ -108,15 +108,15 @@ TEST(Gamma, GapsAreFilledBetweenTheKnownNeighbours) {
     GammaTable g;
     for (int x = 0; x < 256; ++x)
         g.curve[x] = x < 100 ? 10.0 : 200.0;
-    updategamma(g);
-    EXPECT_EQ(g.calctopc[10], 50);
-    EXPECT_EQ(g.calctopc[200], 178);
-    EXPECT_EQ(g.calctopc[0], 0);
-    EXPECT_EQ(g.calctopc[255], 255);
-    EXPECT_EQ(g.calctopc[5], 25);    // 5 x 50 / 10
-    EXPECT_EQ(g.calctopc[20], 57);   // (10 x 178 + 180 x 50) / 190 = 56.7
-    EXPECT_EQ(g.calctopc[105], 114); // (95 x 178 + 95 x 50) / 190
-    EXPECT_EQ(g.calctopc[228], 217); // (28 x 255 + 27 x 178) / 55 = 217.2
+    deriveGammaTables(g);
+    EXPECT_EQ(g.calcToPc[10], 50);
+    EXPECT_EQ(g.calcToPc[200], 178);
+    EXPECT_EQ(g.calcToPc[0], 0);
+    EXPECT_EQ(g.calcToPc[255], 255);
+    EXPECT_EQ(g.calcToPc[5], 25);    // 5 x 50 / 10
+    EXPECT_EQ(g.calcToPc[20], 57);   // (10 x 178 + 180 x 50) / 190 = 56.7
+    EXPECT_EQ(g.calcToPc[105], 114); // (95 x 178 + 95 x 50) / 190
+    EXPECT_EQ(g.calcToPc[228], 217); // (28 x 255 + 27 x 178) / 55 = 217.2
 }
 
 TEST(Gamma, RoundingTiesGoToEven) {
@@ -127,13 +127,13 @@ TEST(Gamma, RoundingTiesGoToEven) {
                         {254.5, 254.0},
                         {2.4999, 2.0},
                         {2.5001, 3.0}})
-        EXPECT_EQ(roundeven(v), r) << v;
+        EXPECT_EQ(roundHalfToEven(v), r) << v;
     GammaTable g = withpreset(GammaPreset::Linear);
     g.curve[10] = 10.5;
     g.curve[11] = 11.5;
-    updategamma(g);
-    EXPECT_EQ(g.pctocalc[10], 10);
-    EXPECT_EQ(g.pctocalc[11], 12);
+    deriveGammaTables(g);
+    EXPECT_EQ(g.pcToCalc[10], 10);
+    EXPECT_EQ(g.pcToCalc[11], 12);
 }
 
 TEST(Gamma, ClampTurnsNotANumberAndNegativesToZero) {
@@ -147,30 +147,30 @@ TEST(Gamma, ClampTurnsNotANumberAndNegativesToZero) {
                         {255.0, 255.0},
                         {255.5, 255.0},
                         {inf, 255.0}})
-        EXPECT_EQ(clampgamma(v), c) << v;
+        EXPECT_EQ(clampGammaValue(v), c) << v;
 
     GammaTable g = withpreset(GammaPreset::Linear);
     g.curve[10] = nan;
     g.curve[20] = -3;
     g.curve[30] = 300;
-    updategamma(g);
+    deriveGammaTables(g);
     EXPECT_EQ(g.curve[10], 0.0);
     EXPECT_EQ(g.curve[20], 0.0);
     EXPECT_EQ(g.curve[30], 255.0);
-    EXPECT_EQ(g.pctocalc[10], 0);
-    EXPECT_EQ(g.pctocalc[30], 255);
+    EXPECT_EQ(g.pcToCalc[10], 0);
+    EXPECT_EQ(g.pcToCalc[30], 255);
 }
 
 TEST(Gamma, RootKeepsItsOvershootUntilTheNextClamp) {
-    EXPECT_GT(presetcurve(GammaPreset::Root)[255], 255.0);
-    EXPECT_NEAR(presetcurve(GammaPreset::Root)[255], 255.5, 0.001);
+    EXPECT_GT(presetCurve(GammaPreset::Root)[255], 255.0);
+    EXPECT_NEAR(presetCurve(GammaPreset::Root)[255], 255.5, 0.001);
     const GammaTable g = withpreset(GammaPreset::Root);
     EXPECT_EQ(g.curve[255], 255.0);
-    EXPECT_EQ(g.pctocalc[255], 255);
+    EXPECT_EQ(g.pcToCalc[255], 255);
 }
 
 TEST(Gamma, FlipsOfLinearGiveLinear) {
-    for (auto flip : {&flipx, &flipy}) {
+    for (auto flip : {&flipCurveX, &flipCurveY}) {
         GammaTable g = withpreset(GammaPreset::Linear);
         flip(g);
         EXPECT_EQ(g, withpreset(GammaPreset::Linear));
@@ -180,35 +180,35 @@ TEST(Gamma, FlipsOfLinearGiveLinear) {
 TEST(Gamma, FlipXTradesDeviationsOfMirroredPoints) {
     GammaTable g;
     g.curve = dyadiccurve();
-    updategamma(g);
+    deriveGammaTables(g);
     const GammaTable before = g;
-    flipx(g);
+    flipCurveX(g);
     for (int x = 0; x < 256; ++x)
         EXPECT_EQ(g.curve[x], x + (before.curve[255 - x] - (255 - x))) << x;
-    flipx(g);
+    flipCurveX(g);
     EXPECT_EQ(g, before);
 }
 
 TEST(Gamma, FlipYNegatesDeviationsAndTwiceRestores) {
     GammaTable g;
     g.curve = dyadiccurve();
-    updategamma(g);
+    deriveGammaTables(g);
     const GammaTable before = g;
-    flipy(g);
+    flipCurveY(g);
     for (int x = 0; x < 256; ++x)
         EXPECT_EQ(g.curve[x] - x, x - before.curve[x]) << x;
-    flipy(g);
+    flipCurveY(g);
     EXPECT_EQ(g, before);
 }
 
 TEST(Gamma, FlipYClampsWhatLeavesTheRange) {
     GammaTable g = withpreset(GammaPreset::Root); // flipped: 2x - 16 sqrt(x), below 0 up to 64
-    flipy(g);
+    flipCurveY(g);
     EXPECT_EQ(g.curve[1], 0.0);
     EXPECT_EQ(g.curve[63], 0.0);
     EXPECT_EQ(g.curve[64], 0.0);
     EXPECT_EQ(g.curve[100], 40.0);
-    EXPECT_EQ(g.pctocalc[100], 40);
+    EXPECT_EQ(g.pcToCalc[100], 40);
 }
 
 TEST(Gamma, DirectionSwapExchangesTheTables) {
@@ -216,12 +216,12 @@ TEST(Gamma, DirectionSwapExchangesTheTables) {
          {GammaPreset::Cos, GammaPreset::Trigger, GammaPreset::Flat, GammaPreset::Square}) {
         GammaTable g = withpreset(p);
         const GammaTable before = g;
-        swapdirection(g);
-        EXPECT_EQ(g.curvedir, 0);
+        swapGammaDirection(g);
+        EXPECT_EQ(g.curveDirection, 0);
         EXPECT_EQ(g.curve, before.curve);
-        EXPECT_EQ(g.pctocalc, before.calctopc);
-        EXPECT_EQ(g.calctopc, before.pctocalc);
-        swapdirection(g);
+        EXPECT_EQ(g.pcToCalc, before.calcToPc);
+        EXPECT_EQ(g.calcToPc, before.pcToCalc);
+        swapGammaDirection(g);
         EXPECT_EQ(g, before);
     }
 }
@@ -230,32 +230,32 @@ TEST(Gamma, GammaPlusPlusAndMinusMinusScaleTheDeviation) {
     GammaTable g = withpreset(GammaPreset::Linear);
     for (int x = 32; x < 224; ++x)
         g.curve[x] = x + 16.0;
-    updategamma(g);
-    gammaplusplus(g);
+    deriveGammaTables(g);
+    increaseGamma(g);
     EXPECT_EQ(g.curve[100], 117.0); // 16 x 1.0625 = 17
-    EXPECT_EQ(g.pctocalc[100], 117);
-    gammaminusminus(g);
+    EXPECT_EQ(g.pcToCalc[100], 117);
+    decreaseGamma(g);
     EXPECT_NEAR(g.curve[100], 116.0, 1e-9); // 17 x 16/17
-    EXPECT_EQ(g.pctocalc[100], 116);
+    EXPECT_EQ(g.pcToCalc[100], 116);
     EXPECT_EQ(g.curve[10], 10.0);
 }
 
 TEST(Gamma, ScalingClampsAtTheEdges) {
     // Trigger is already as far from the diagonal as the range allows.
     GammaTable g = withpreset(GammaPreset::Trigger);
-    gammaplusplus(g);
+    increaseGamma(g);
     EXPECT_EQ(g, withpreset(GammaPreset::Trigger));
-    gammaminusminus(g);
+    decreaseGamma(g);
     EXPECT_NEAR(g.curve[64], 64 - 64 * 16.0 / 17.0, 1e-9);
-    EXPECT_EQ(g.pctocalc[64], 4);
-    EXPECT_EQ(g.pctocalc[200], 252); // 200 + 55 x 16/17 = 251.76
+    EXPECT_EQ(g.pcToCalc[64], 4);
+    EXPECT_EQ(g.pcToCalc[200], 252); // 200 + 55 x 16/17 = 251.76
 }
 
 TEST(Gamma, InterpolationUsesWholeNumberSteps) {
     GammaTable g = withpreset(GammaPreset::Linear);
     g.curve[10] = 20.25;
     g.curve[14] = 30.0; // slope 2.4375
-    interpolatecurve(g, 10, 14);
+    interpolateCurve(g, 10, 14);
     const std::vector<double> expected = {20.25, 22.25, 25.25, 27.25, 30.25};
     for (int a = 10; a <= 14; ++a)
         EXPECT_EQ(g.curve[a], expected[a - 10]) << a;
@@ -264,14 +264,14 @@ TEST(Gamma, InterpolationUsesWholeNumberSteps) {
 
     const GammaTable before = g;
     for (auto [p, q] : {std::pair{14, 10}, {20, 20}, {-1, 5}, {250, 256}}) {
-        interpolatecurve(g, p, q);
+        interpolateCurve(g, p, q);
         EXPECT_EQ(g, before) << p << ".." << q;
     }
 }
 
 TEST(Gamma, PointerSnapsToTheNearestGridColumn) {
     struct Case {
-        int griddiv, X, b;
+        int gridDivisions, X, b;
     };
     for (const Case& c : std::vector<Case>{{16, 100, 96},
                                            {16, 7, 0},
@@ -284,12 +284,12 @@ TEST(Gamma, PointerSnapsToTheNearestGridColumn) {
                                            {2, 64, 128},
                                            {64, 2, 4},
                                            {0, 100, 0}})
-        EXPECT_EQ(snapcolumn(c.griddiv, c.X), c.b) << c.griddiv << " " << c.X;
+        EXPECT_EQ(snapGridColumn(c.gridDivisions, c.X), c.b) << c.gridDivisions << " " << c.X;
 }
 
 TEST(Gamma, DrawingSetsThePointAndRefillsBothNeighbourCells) {
     GammaTable g = withpreset(GammaPreset::Linear);
-    drawcurve(g, 16, 100, 55);
+    drawCurveStep(g, 16, 100, 55);
     EXPECT_EQ(g.curve[96], 200.0);
     // 80 -> 96: from 80 up by 120 in 16 steps of 7.5, each offset rounded to even.
     const std::vector<int> left = {80,  88,  95,  102, 110, 118, 125, 132, 140,
@@ -303,33 +303,33 @@ TEST(Gamma, DrawingSetsThePointAndRefillsBothNeighbourCells) {
         EXPECT_EQ(g.curve[a], right[a - 96]) << a;
     EXPECT_EQ(g.curve[79], 79.0);
     EXPECT_EQ(g.curve[113], 113.0);
-    EXPECT_EQ(g.pctocalc[96], 200);
+    EXPECT_EQ(g.pcToCalc[96], 200);
 }
 
 TEST(Gamma, DrawingAtTheEdgesAndOutsideThePlot) {
     GammaTable g = withpreset(GammaPreset::Linear);
-    drawcurve(g, 2, 128, 255); // b = 128 gets 0; refills 0..128 and 128..255
+    drawCurveStep(g, 2, 128, 255); // b = 128 gets 0; refills 0..128 and 128..255
     EXPECT_EQ(g.curve[128], 0.0);
     EXPECT_EQ(g.curve[64], 0.0);
     EXPECT_EQ(g.curve[255], 255.0);
     EXPECT_EQ(g.curve[192], 129.0); // 64 x 255/127 = 128.504
 
     g = withpreset(GammaPreset::Linear);
-    drawcurve(g, 16, 255, 255); // b = 255: only the left cell 239..255 is refilled
+    drawCurveStep(g, 16, 255, 255); // b = 255: only the left cell 239..255 is refilled
     EXPECT_EQ(g.curve[255], 0.0);
     EXPECT_EQ(g.curve[239], 239.0);
     EXPECT_EQ(g.curve[247], 119.0); // 239 + (8 x -14.9375 = -119.5, to even -120)
     EXPECT_EQ(g.curve[238], 238.0);
 
     g = withpreset(GammaPreset::Linear);
-    drawcurve(g, 16, 100, -400); // far above the plot: clamped at the next updategamma
+    drawCurveStep(g, 16, 100, -400); // far above the plot: clamped at the next deriveGammaTables
     EXPECT_EQ(g.curve[96], 255.0);
-    EXPECT_EQ(g.pctocalc[96], 255);
+    EXPECT_EQ(g.pcToCalc[96], 255);
     for (double v : g.curve)
         EXPECT_TRUE(v >= 0.0 && v <= 255.0);
 
     const GammaTable before = g;
-    drawcurve(g, 0, 100, 55);
+    drawCurveStep(g, 0, 100, 55);
     EXPECT_EQ(g, before);
 }
 

@@ -40,10 +40,10 @@ class Gmc : public ::testing::Test {
 // A curve with fractional values, so that every byte of a double matters.
 GammaTable drawn() {
     GammaTable g;
-    applypreset(g, GammaPreset::Sin);
+    applyGammaPreset(g, GammaPreset::Sin);
     for (int x = 0; x < 256; x += 7)
         g.curve[x] = x / 3.0;
-    updategamma(g);
+    deriveGammaTables(g);
     return g;
 }
 
@@ -77,11 +77,11 @@ TEST_F(Gmc, LoadingAfterTheDirectionSwapSwapsTheTables) {
     const std::string path = (dir / "curve.gmc").string();
     ASSERT_TRUE(writeGmc(path, saved.curve));
     GammaTable g;
-    swapdirection(g);
+    swapGammaDirection(g);
     ASSERT_TRUE(loadGmc(path, g));
     EXPECT_EQ(g.curve, saved.curve);
-    EXPECT_EQ(g.pctocalc, saved.calctopc);
-    EXPECT_EQ(g.calctopc, saved.pctocalc);
+    EXPECT_EQ(g.pcToCalc, saved.calcToPc);
+    EXPECT_EQ(g.calcToPc, saved.pcToCalc);
 }
 
 TEST_F(Gmc, RefusedFilesChangeNothing) {
@@ -111,7 +111,7 @@ TEST_F(Gmc, RefusedFilesChangeNothing) {
     };
     for (const Case& c : cases) {
         GammaTable g;
-        applypreset(g, GammaPreset::Trigger);
+        applyGammaPreset(g, GammaPreset::Trigger);
         const GammaTable before = g;
         const Status st = loadGmc(c.path, g);
         EXPECT_FALSE(st) << c.path;
@@ -134,7 +134,7 @@ TEST_F(Gmc, StoredValuesOutsideTheRangeAreClampedOnLoad) {
     EXPECT_EQ(g.curve[3], 0.0);
     EXPECT_EQ(g.curve[4], 0.0);
     EXPECT_EQ(g.curve[5], 255.0);
-    EXPECT_EQ(g.pctocalc[5], 255);
+    EXPECT_EQ(g.pcToCalc[5], 255);
 }
 
 TEST_F(Gmc, AFailedSaveKeepsTheOldFile) {

@@ -54,9 +54,9 @@ TEST(RenderUserSequence, AReplacedSchemeRendersAsItsSourceAndLeavesTheBuiltinsAl
     EmulationModes modes;
     const Output seven = renderItem(modes, kSevenColours);
     // The sequence of "5 Colors 2/3", processed as the sequence window does before "OK".
-    const SequenceRun run = processsequence({"$0800", "$F800"}, 1);
+    const SequenceRun run = processSequence({"$0800", "$F800"}, 1);
     ASSERT_TRUE(run.ok() && run.analysis.continuum);
-    modes.usersequence = run.analysis.descriptor();
+    modes.userSequence = run.analysis.descriptor();
     EXPECT_EQ(renderItem(modes, kSevenColours), seven);
     EXPECT_EQ(renderItem(modes, kUserSequence), renderItem(modes, kFiveColours));
 }

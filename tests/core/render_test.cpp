@@ -110,8 +110,8 @@ Reference referenceRender(const Flat& s, const EmulationModes& modes, const Gamm
             mask = kCfxLayerMask[a];
         } else {
             const EmulationDescriptor& e = modes[s.seqindex];
-            mask = e.altmask[a];
-            if (!s.stabilize || mask == 255 || (b + c) % 2 == 0) mask = e.colormask[a];
+            mask = e.altMask[a];
+            if (!s.stabilize || mask == 255 || (b + c) % 2 == 0) mask = e.colorMask[a];
         }
         for (int d = 0; d < s.sprites; ++d) {
             if (c < s.linesize * 8) {
@@ -157,7 +157,7 @@ Reference referenceRender(const Flat& s, const EmulationModes& modes, const Gamm
                             const long double t = (static_cast<long double>(ch[i]) - base[i]) * k +
                                                   static_cast<long double>(mid);
                             ch[i] = refClamp(refClamp(refRound(t)) + s.brightness);
-                            if (s.gammagen) ch[i] = gamma.calctopc[ch[i]];
+                            if (s.gammagen) ch[i] = gamma.calcToPc[ch[i]];
                         }
                         R = ch[0], G = ch[1], B = ch[2];
                         if (s.colormode != 0) {
@@ -191,7 +191,7 @@ Reference referenceRender(const Flat& s, const EmulationModes& modes, const Gamm
                         }
                     }
                     if (s.gammaview)
-                        R = gamma.pctocalc[R], G = gamma.pctocalc[G], B = gamma.pctocalc[B];
+                        R = gamma.pcToCalc[R], G = gamma.pcToCalc[G], B = gamma.pcToCalc[B];
                     preview.at(tx * tw + x, ty * th + y) =
                         static_cast<uint32_t>(R * 65536 + G * 256 + B);
                 }
@@ -240,8 +240,8 @@ Picture randomPicture(int w, int h, uint32_t seed) {
 GammaTable scrambledGamma() {
     GammaTable g;
     for (int v = 0; v < 256; ++v) {
-        g.calctopc[v] = static_cast<uint16_t>((v * 7 + 3) & 255);
-        g.pctocalc[v] = static_cast<uint16_t>(255 - v);
+        g.calcToPc[v] = static_cast<uint16_t>((v * 7 + 3) & 255);
+        g.pcToCalc[v] = static_cast<uint16_t>(255 - v);
     }
     return g;
 }
@@ -250,14 +250,14 @@ GammaTable scrambledGamma() {
 EmulationDescriptor eightLayerScheme() {
     EmulationDescriptor e;
     e.steps = 1;
-    e.layercount = 8;
-    e.colorcount = 9;
+    e.layerCount = 8;
+    e.colorCount = 9;
     e.mode = 0;
     for (int i = 0; i < 8; ++i)
-        e.layertable[i] = {1, static_cast<uint16_t>(i * 0x400)};
+        e.layerTable[i] = {1, static_cast<uint16_t>(i * 0x400)};
     for (int c = 0; c < 9; ++c) {
-        e.colormask[c] = static_cast<uint8_t>((1u << (8 - c)) - 1);
-        e.altmask[c] = c > 0 && c < 8 ? static_cast<uint8_t>(e.colormask[c] << c) : 255;
+        e.colorMask[c] = static_cast<uint8_t>((1u << (8 - c)) - 1);
+        e.altMask[c] = c > 0 && c < 8 ? static_cast<uint8_t>(e.colorMask[c] << c) : 255;
     }
     return e;
 }
@@ -559,8 +559,8 @@ TEST(RenderPreview, GammaBothDirections) {
         uint32_t out;
     } cases[] = {
         {false, false, 0x102030},
-        {true, false, 0x73E353}, // calctopc: 16 -> 115, 32 -> 227, 48 -> 83
-        {false, true, 0xEFDFCF}, // pctocalc: 255 - v
+        {true, false, 0x73E353}, // calcToPc: 16 -> 115, 32 -> 227, 48 -> 83
+        {false, true, 0xEFDFCF}, // pcToCalc: 255 - v
         {true, true, 0x8C1CAC},
     };
     for (const auto& c : cases) {
@@ -754,7 +754,7 @@ TEST(RenderRefusals, ChangeNothing) {
         {"user scheme of too many colours", 16, 8, 1, 1,
          [](ConversionSettings& s, Geometry&, EmulationModes& modes) {
              s.scheme = kUserSequenceIndex;
-             modes.usersequence.colorcount = kMaxColors + 1;
+             modes.userSequence.colorCount = kMaxColors + 1;
          },
          kInvalidSettings},
         {"colour mode", 16, 8, 1, 1,
@@ -843,7 +843,7 @@ std::string describe(const Comparison& c) {
 
 void compareWithReference(const Comparison& c, uint32_t seed) {
     EmulationModes modes;
-    if (c.eightLayers) modes.usersequence = eightLayerScheme();
+    if (c.eightLayers) modes.userSequence = eightLayerScheme();
     const GammaTable gamma = scrambledGamma();
     Setup u = settingsFor(modes, c.o, c.w, c.h, c.cols, c.rows);
     ConversionSettings& s = u.s;

@@ -9,11 +9,11 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(SequenceProcessing, DefaultSequenceInGreyModeGivesSevenColours) {
-    SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 1);
+    SequenceRun run = processSequence({"$0800", "$0000", "$F800"}, 1);
     ASSERT_TRUE(run.ok()) << run.status.message;
     EXPECT_EQ(*run.subdivision, (Lines{"[$0000]: Layer #0", "[$0400]: <empty>", "[$0800]: Layer #1",
                                        "[$0C00]: <empty>", "[$1000]: Layer #2"}));
-    EXPECT_EQ(*run.layervalues, (Lines{"Layer #0: 1", "Layer #1: 3", "Layer #2: 2"}));
+    EXPECT_EQ(*run.layerValues, (Lines{"Layer #0: 1", "Layer #1: 3", "Layer #2: 2"}));
     EXPECT_EQ(*run.colors, (Lines{"0: 111 (7)", "1: 011 (6)", "2: 110 (3)", "3: 010 (2), 101 (5)",
                                   "4: 001 (4)", "5: 100 (1)", "6: 000 (0)"}));
     EXPECT_EQ(*run.overview, (Lines{"Colors   : 7", "Continuum: Yes", "----------", "Buffers: 2",
@@ -24,22 +24,22 @@ TEST(SequenceProcessing, DefaultSequenceInGreyModeGivesSevenColours) {
 }
 
 TEST(SequenceProcessing, DefaultSequenceInBwMode) {
-    SequenceRun run = processsequence({"$0800", "$0000", "$F800"}, 0);
+    SequenceRun run = processSequence({"$0800", "$0000", "$F800"}, 0);
     ASSERT_TRUE(run.ok());
     const auto& a = run.analysis;
-    EXPECT_EQ(a.layercount, 2);
-    EXPECT_EQ(a.layertable[0], (LayerInfo{1, 0x0000}));
-    EXPECT_EQ(a.layertable[1], (LayerInfo{2, 0x0800}));
-    EXPECT_EQ(a.colorcount, 4);
-    EXPECT_EQ(a.buffersize, 3);
-    EXPECT_EQ(a.sparesize, 1);
+    EXPECT_EQ(a.layerCount, 2);
+    EXPECT_EQ(a.layerTable[0], (LayerInfo{1, 0x0000}));
+    EXPECT_EQ(a.layerTable[1], (LayerInfo{2, 0x0800}));
+    EXPECT_EQ(a.colorCount, 4);
+    EXPECT_EQ(a.bufferSize, 3);
+    EXPECT_EQ(a.spareSize, 1);
     EXPECT_TRUE(a.continuum);
 }
 
 TEST(SequenceProcessing, DiscontinuousSpectrumIsReportedNotRefused) {
-    SequenceRun run = processsequence({"$0000", "$0000", "$0000"}, 0);
+    SequenceRun run = processSequence({"$0000", "$0000", "$0000"}, 0);
     ASSERT_TRUE(run.ok());
-    EXPECT_EQ(run.analysis.colorcount, 1);
+    EXPECT_EQ(run.analysis.colorCount, 1);
     EXPECT_FALSE(run.analysis.continuum);
     EXPECT_EQ(*run.colors, (Lines{"0: 1 (1)", "1: IMPOSSIBLE!", "2: IMPOSSIBLE!", "3: 0 (0)"}));
     EXPECT_EQ((*run.overview)[1], "Continuum: !NO!");
@@ -64,8 +64,8 @@ TEST(SequenceProcessing, NumberForms) {
 }
 
 TEST(SequenceProcessing, HexAndNegativeDecimalGiveTheSameEntry) {
-    auto a = processsequence({"$0800", "$F800"}, 0);
-    auto b = processsequence({"2048", "-2048"}, 0);
+    auto a = processSequence({"$0800", "$F800"}, 0);
+    auto b = processSequence({"2048", "-2048"}, 0);
     ASSERT_TRUE(a.ok() && b.ok());
     EXPECT_EQ(a.analysis.descriptor(), b.analysis.descriptor());
 }
@@ -92,12 +92,12 @@ TEST(SequenceProcessing, Refusals) {
         {sixtyFive, 0, invalid},
     };
     for (const auto& c : cases) {
-        SequenceRun run = processsequence(c.lines, c.mode);
+        SequenceRun run = processSequence(c.lines, c.mode);
         EXPECT_EQ(run.status.message, c.message);
         EXPECT_FALSE(run.analysis.processed);
         // All of these stop before the first list is rebuilt: a window keeps all four.
         EXPECT_FALSE(run.subdivision.has_value());
-        EXPECT_FALSE(run.layervalues.has_value());
+        EXPECT_FALSE(run.layerValues.has_value());
         EXPECT_FALSE(run.colors.has_value());
         EXPECT_FALSE(run.overview.has_value());
     }
@@ -109,11 +109,11 @@ TEST(SequenceProcessing, EightLayersStopAtTheFirstMaskAboveSixtyThree) {
     // first mask to pass 63 is 15 (layers 0 to 3, weight 64), well before the heaviest (68).
     Lines lines = {"$0400", "$0C00", "$0400", "$EC00"};
     lines.insert(lines.end(), 30, "$0000");
-    SequenceRun run = processsequence(lines, 1);
+    SequenceRun run = processSequence(lines, 1);
     EXPECT_EQ(run.status.message,
               "Invalid buffer sequence, too high color index: 65!(64 allowed at most)");
-    EXPECT_EQ(run.analysis.layercount, 8);
-    EXPECT_EQ(*run.layervalues,
+    EXPECT_EQ(run.analysis.layerCount, 8);
+    EXPECT_EQ(*run.layerValues,
               (Lines{"Layer #0: 31", "Layer #1: 1", "Layer #2: 31", "Layer #3: 1", "Layer #4: 1",
                      "Layer #5: 1", "Layer #6: 1", "Layer #7: 1"}));
     EXPECT_FALSE(run.colors.has_value());
@@ -122,52 +122,52 @@ TEST(SequenceProcessing, EightLayersStopAtTheFirstMaskAboveSixtyThree) {
 TEST(SequenceProcessing, BuiltinSequencesAreContinuous) {
     for (int i = 0; i < 9; ++i) {
         const EmulationDescriptor& d = EmulationModes::builtin(i);
-        SequenceRun run = processsequence(sequenceLines(d.sequence.data(), d.steps), d.mode);
+        SequenceRun run = processSequence(sequenceLines(d.sequence.data(), d.steps), d.mode);
         ASSERT_TRUE(run.ok()) << kEmulationLabels[i];
-        EXPECT_EQ((*run.overview)[0], "Colors   : " + std::to_string(d.colorcount))
+        EXPECT_EQ((*run.overview)[0], "Colors   : " + std::to_string(d.colorCount))
             << kEmulationLabels[i];
         EXPECT_EQ((*run.overview)[1], "Continuum: Yes") << kEmulationLabels[i];
-        EXPECT_EQ(run.analysis.maxindex + 1, d.colorcount) << kEmulationLabels[i];
+        EXPECT_EQ(run.analysis.maxIndex + 1, d.colorCount) << kEmulationLabels[i];
     }
 }
 
 TEST(SequenceProcessing, SixtyFourLinesAreParsedAndTheSixtyFifthRefused) {
     // 64 one-phase steps always weigh 64 in all: they pass parsing and stop at the masks.
-    SequenceRun run = processsequence(Lines(64, "$0000"), 0);
+    SequenceRun run = processSequence(Lines(64, "$0000"), 0);
     EXPECT_EQ(run.status.message,
               "Invalid buffer sequence, too high color index: 65!(64 allowed at most)");
     EXPECT_EQ(run.analysis.steps, 64);
-    EXPECT_EQ(processsequence(Lines(65, "$0000"), 0).status.message, "Invalid buffer sequence!");
+    EXPECT_EQ(processSequence(Lines(65, "$0000"), 0).status.message, "Invalid buffer sequence!");
 }
 
 TEST(SequenceProcessing, TooHighColourIndexNamesTheWeightPlusOne) {
     // Forty grey steps on the base buffer: two layers of value 40; the mask of both weighs 80.
-    SequenceRun run = processsequence(Lines(40, "$0000"), 1);
+    SequenceRun run = processSequence(Lines(40, "$0000"), 1);
     EXPECT_EQ(run.status.message,
               "Invalid buffer sequence, too high color index: 81!(64 allowed at most)");
     // The layer lists were rebuilt before the refusal; the colour lists were not.
-    EXPECT_EQ(*run.layervalues, (Lines{"Layer #0: 40", "Layer #1: 40"}));
+    EXPECT_EQ(*run.layerValues, (Lines{"Layer #0: 40", "Layer #1: 40"}));
     EXPECT_FALSE(run.colors.has_value());
     EXPECT_FALSE(run.overview.has_value());
 }
 
 TEST(SequenceProcessing, GreyModeUpperBufferAboveTheTopAddsNoLayer) {
     // A step at 0xF800 shows slot 62 and would show slot 64 above it; 0xFC00 would show 65.
-    SequenceRun run = processsequence({"$F800", "$0800"}, 1);
+    SequenceRun run = processSequence({"$F800", "$0800"}, 1);
     ASSERT_TRUE(run.ok());
-    EXPECT_EQ(run.analysis.layercount, 3); // slots 0, 2 and 62
-    EXPECT_EQ(run.analysis.buffersize, 65);
-    SequenceRun top = processsequence({"$FC00", "$0400"}, 0);
+    EXPECT_EQ(run.analysis.layerCount, 3); // slots 0, 2 and 62
+    EXPECT_EQ(run.analysis.bufferSize, 65);
+    SequenceRun top = processSequence({"$FC00", "$0400"}, 0);
     ASSERT_TRUE(top.ok());
-    EXPECT_EQ(top.analysis.buffersize, 64);
+    EXPECT_EQ(top.analysis.bufferSize, 64);
     // In grey mode the buffer at 0xFC00 (slot 63) would show slot 65 above it.
-    SequenceRun greyTop = processsequence({"$FC00", "$0400"}, 1);
+    SequenceRun greyTop = processSequence({"$FC00", "$0400"}, 1);
     ASSERT_TRUE(greyTop.ok());
-    EXPECT_EQ(greyTop.analysis.layercount, 3); // slots 0, 2 and 63
-    EXPECT_EQ(greyTop.analysis.layertable[2], (LayerInfo{1, 0xFC00}));
+    EXPECT_EQ(greyTop.analysis.layerCount, 3); // slots 0, 2 and 63
+    EXPECT_EQ(greyTop.analysis.layerTable[2], (LayerInfo{1, 0xFC00}));
     EXPECT_EQ(greyTop.analysis.buffers, 2);
-    EXPECT_EQ(greyTop.analysis.buffersize, 66);
-    EXPECT_EQ(greyTop.analysis.sparesize, 63);
+    EXPECT_EQ(greyTop.analysis.bufferSize, 66);
+    EXPECT_EQ(greyTop.analysis.spareSize, 63);
     EXPECT_EQ(greyTop.subdivision->size(), 64u);
     EXPECT_EQ(greyTop.subdivision->back(), "[$FC00]: Layer #2");
 }

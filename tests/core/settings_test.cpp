@@ -52,7 +52,7 @@ TEST(ColourModeList, UnmatchedTextNamesNothing) {
 
 TEST(ColourModeList, UserSequenceTakesItsOwnColourCount) {
     EmulationModes modes;
-    modes.usersequence = EmulationModes::builtin(8);
+    modes.userSequence = EmulationModes::builtin(8);
     ConversionSettings s;
     applyColorModeItem(s, *colorModeItemAt(12));
     EXPECT_EQ(colorCount(s, modes), 13);

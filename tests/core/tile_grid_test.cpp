@@ -22,8 +22,8 @@ TEST(TileGrid, CellRectanglesOfTwoZoomedTiles) {
     //  x: 0 red, 1 silver, 2..101 tile 0, 102 silver, 103 red, 104 silver, 105..204 tile 1,
     //     205 silver, 206 red
     TileLayout lay({100, 40, 2, 1, 2}, 207, 84);
-    EXPECT_EQ(lay.viewwidth(), 207);
-    EXPECT_EQ(lay.viewheight(), 84);
+    EXPECT_EQ(lay.viewWidth(), 207);
+    EXPECT_EQ(lay.viewHeight(), 84);
     EXPECT_EQ(lay.cell(0, 0).image, (Rect{2, 2, 102, 82}));
     EXPECT_EQ(lay.cell(1, 0).image, (Rect{105, 2, 205, 82}));
     EXPECT_EQ(lay.cell(1, 0).source, (Rect{50, 0, 100, 40}));
@@ -74,19 +74,19 @@ TEST(TileGrid, Tilexy) {
     };
     for (const auto& c : cases) {
         TileLayout lay(c.grid, c.boxw, c.boxh);
-        EXPECT_EQ(lay.tilexy(c.x, c.y, c.countlines), c.tile)
+        EXPECT_EQ(lay.tileAt(c.x, c.y, c.countlines), c.tile)
             << "x " << c.x << " y " << c.y << " countlines " << c.countlines << " box " << c.boxw;
     }
 }
 
 TEST(TileGrid, CentringOnlyWhenTheGridIsSmaller) {
     TileLayout wide({100, 40, 1, 1, 1}, 205, 100);
-    EXPECT_EQ(wide.offsetx(), 50); // (205 - 104) div 2
-    EXPECT_EQ(wide.offsety(), 28);
+    EXPECT_EQ(wide.offsetX(), 50); // (205 - 104) div 2
+    EXPECT_EQ(wide.offsetY(), 28);
     EXPECT_EQ(wide.cell(0, 0).image.left, 52);
     TileLayout exact({100, 40, 1, 1, 1}, 104, 44);
-    EXPECT_EQ(exact.offsetx(), 0);
-    EXPECT_EQ(exact.offsety(), 0);
+    EXPECT_EQ(exact.offsetX(), 0);
+    EXPECT_EQ(exact.offsetY(), 0);
 }
 
 TEST(TileGrid, PixelUnderThePointer) {

@@ -288,7 +288,7 @@ TEST_F(ExportDriver, RleReplacesTheBlockOnlyWhenItIsShorter) {
     EXPECT_EQ(r.flags, 0x80 | 0x20);
     EXPECT_EQ(r.imageSize, f.size() - 26);
     EXPECT_LT(f.size() - 26, 512u);
-    const RleExpanded expanded = rleexpand(f.data() + 26, f.size() - 26, 1 << 20);
+    const RleExpanded expanded = expandRle(f.data() + 26, f.size() - 26, 1 << 20);
     ASSERT_EQ(expanded.error, RleError::None);
     Bytes uncompressed = imageOf(Picture(64, 64, 0xFFFFFF));
     for (uint8_t b : {0x01, 0x20, 0x00})

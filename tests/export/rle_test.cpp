@@ -156,7 +156,7 @@ TEST(Rle, CompressesOnlyWhenTheBlockIsSmaller) {
         {"empty", {}, std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(rlecompress(c.src), c.block) << c.what;
+        EXPECT_EQ(compressRle(c.src), c.block) << c.what;
 }
 
 TEST(Rle, TheLengthWordLimitsTheStream) {
@@ -171,17 +171,17 @@ TEST(Rle, TheLengthWordLimitsTheStream) {
     };
     const Bytes fits = make(64034);
     ASSERT_EQ(rleencode(fits.data(), fits.size(), nullptr), 65535u);
-    const auto block = rlecompress(fits);
+    const auto block = compressRle(fits);
     ASSERT_TRUE(block.has_value());
     EXPECT_EQ((*block)[0], 0xFF);
     EXPECT_EQ((*block)[1], 0xFF);
-    const RleExpanded back = rleexpand(block->data(), block->size(), fits.size());
+    const RleExpanded back = expandRle(block->data(), block->size(), fits.size());
     EXPECT_EQ(back.error, RleError::None);
     EXPECT_EQ(back.data, fits);
 
     const Bytes toolong = make(64035);
     ASSERT_EQ(rleencode(toolong.data(), toolong.size(), nullptr), 65536u);
-    EXPECT_FALSE(rlecompress(toolong).has_value());
+    EXPECT_FALSE(compressRle(toolong).has_value());
 }
 
 TEST(Rle, EveryShortBlockOverSmallAlphabetsMatchesTheReference) {
@@ -288,10 +288,10 @@ TEST(Rle, MalformedStreamsAreReportedWithoutWritingPastTheLimit) {
 
 TEST(Rle, BlocksWhoseLengthWordDisagreesAreRefused) {
     for (const Bytes& block : {Bytes{}, Bytes{1}, Bytes{3, 0, 0x47, 0}, Bytes{1, 0, 0x47, 0}})
-        EXPECT_EQ(rleexpand(block.data(), block.size(), 1000).error, RleError::BadLength);
+        EXPECT_EQ(expandRle(block.data(), block.size(), 1000).error, RleError::BadLength);
     const Bytes good = {2, 0, 0x47, 0};
-    EXPECT_EQ(rleexpand(good.data(), good.size(), 1000).data, Bytes(10, 0));
-    EXPECT_EQ(rleexpand(good.data(), good.size(), 9).error, RleError::TooLong);
+    EXPECT_EQ(expandRle(good.data(), good.size(), 1000).data, Bytes(10, 0));
+    EXPECT_EQ(expandRle(good.data(), good.size(), 9).error, RleError::TooLong);
 }
 
 } // namespace

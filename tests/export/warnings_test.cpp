@@ -51,7 +51,7 @@ WarningList warningsOf(const Input& in, int format, const ExportControls& contro
                   : in.colormode == 1 ? ColorMode::GreyCfx
                                       : ColorMode::Emulated;
     for (int k = 0; k < kUserSequenceIndex; ++k)
-        if (EmulationModes::builtin(k).colorcount == in.colormode)
+        if (EmulationModes::builtin(k).colorCount == in.colormode)
             s.scheme = static_cast<uint8_t>(k);
     return exportWarnings(s, modes, in, static_cast<OutputFormat>(format), controls, fontLength,
                           animLength);

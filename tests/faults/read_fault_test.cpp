@@ -118,8 +118,8 @@ TEST_F(Reading, AFileThatShrinksAfterItsSizeWasTakenReadsAsTheShorterFile) {
     const Case cases[] = {
         {0, encodeCmu(EmulationModes::builtin(4)), 13, "Unable to read file!"},
         {0, encodeCmu(EmulationModes::builtin(4)), 0, "Invalid file format!"},
-        {1, encodeGmc(presetcurve(GammaPreset::Root)), 2047, "Invalid file format!"},
-        {1, encodeGmc(presetcurve(GammaPreset::Root)), 0, "Invalid file format!"},
+        {1, encodeGmc(presetCurve(GammaPreset::Root)), 2047, "Invalid file format!"},
+        {1, encodeGmc(presetCurve(GammaPreset::Root)), 0, "Invalid file format!"},
         {2, bytesOf("0,10\r\n1,20\r\n2,30\r\n"), 8, "lines 0,10|1,|"},
         {2, bytesOf("0,10\r\n1,20\r\n2,30\r\n"), 0, "lines "},
         {3, pictureBytes(false), 100, "File not found or invalid format!"},

@@ -48,7 +48,7 @@ std::vector<Saver> savers() {
         {"CMU", "s.cmu",
          [](const std::string& p) { return writeCmu(p, EmulationModes::builtin(4)); }, old},
         {"GMC", "g.gmc",
-         [](const std::string& p) { return writeGmc(p, presetcurve(GammaPreset::Root)); }, old},
+         [](const std::string& p) { return writeGmc(p, presetCurve(GammaPreset::Root)); }, old},
         {"VAM program", "v.txt",
          [](const std::string& p) {
              return writeVamProgram(p, {"0,10", "1,$20"});

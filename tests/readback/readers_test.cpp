@@ -1,7 +1,7 @@
 // The readers of binary image files and CAT files: what they make of each record's mode and
 // geometry, and a clear refusal for every file whose counts, offsets or sizes do not agree.
-#include "pokuimg/export/rle.h"
 #include "pokuimg/export/image_header.h"
+#include "pokuimg/export/rle.h"
 #include "pokuimg/readback/stored_file.h"
 
 #include <gtest/gtest.h>
@@ -91,10 +91,10 @@ TEST(ImageFileReader, FontAnimationAndRleBlocks) {
     // The same block compressed: 30 zero bytes of image behind a font block.
     Bytes big(30, 0);
     big.insert(big.end(), {1, 'B', 0});
-    const auto block = rlecompress(big);
+    const auto block = compressRle(big);
     ASSERT_TRUE(block);
     const ImageHeader rle{0x08, 0x00 | kFlagFont | kFlagRle,          8, 30, 1, 1, 30, 30,
-                   30,   static_cast<uint16_t>(block->size()), 26};
+                          30,   static_cast<uint16_t>(block->size()), 26};
     f = readStoredFile(imageFile({rle}, *block));
     ASSERT_TRUE(f) << f.message;
     EXPECT_TRUE(f->records[0].rle);

@@ -404,8 +404,8 @@ void AnimationDialogTest::okReplacesTheLinkData() {
         });
         QVERIFY(poku::ui::editAnimation(dialog, state, dialogs, views.destination, views.source));
         QVERIFY(viewCopied);
-        QCOMPARE(state.anim.animsize, c.bytes.size());
-        QCOMPARE(state.anim.animdata, c.bytes);
+        QCOMPARE(state.anim.animSize, c.bytes.size());
+        QCOMPARE(state.anim.animData, c.bytes);
         QCOMPARE(dialog.programText(), c.text);
         QVERIFY(!dialog.tileView().hasPicture());
         QVERIFY(!dialog.timerActive());
@@ -431,7 +431,7 @@ void AnimationDialogTest::okWithAnErrorKeepsTheWindowOpen() {
     QVERIFY(!poku::ui::editAnimation(dialog, state, dialogs, views.destination, views.source));
     QVERIFY(stayed);
     QCOMPARE(dialogs.warnings(), QStringList{"Tile delay must be in 0..255 @line 2"});
-    QCOMPARE(state.anim.animsize, 0);
+    QCOMPARE(state.anim.animSize, 0);
 }
 
 void AnimationDialogTest::cancelRestoresTextAndLinkData() {
@@ -450,8 +450,8 @@ void AnimationDialogTest::cancelRestoresTextAndLinkData() {
     });
     QVERIFY(!poku::ui::editAnimation(dialog, state, dialogs, views.destination, views.source));
     QCOMPARE(dialog.programText(), QString("1,5\n2,5"));
-    QCOMPARE(state.anim.animsize, 2);
-    QCOMPARE(state.anim.animdata, (std::vector<uint8_t>{1, 5}));
+    QCOMPARE(state.anim.animSize, 2);
+    QCOMPARE(state.anim.animData, (std::vector<uint8_t>{1, 5}));
     QVERIFY(!dialog.timerActive());
 }
 

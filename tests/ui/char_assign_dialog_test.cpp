@@ -128,9 +128,9 @@ void CharAssignDialogTest::assignsTilesAndCutsTheTableOnOk() {
     QCOMPARE(selectedAtStart, 64);
     QCOMPARE(grid, QSize(4, 2));
     QVERIFY(dialogs.messages.empty());
-    QCOMPARE(int(state.font.firstchar), 65);
-    QCOMPARE(int(state.font.fontcount), 3);
-    QCOMPARE(state.font.fontdata, std::vector<uint8_t>({3, 0, 5}));
+    QCOMPARE(int(state.font.firstChar), 65);
+    QCOMPARE(int(state.font.fontCount), 3);
+    QCOMPARE(state.font.fontData, std::vector<uint8_t>({3, 0, 5}));
     // The window's copy is released when it closes.
     QVERIFY(!dialog.tileView().hasPicture());
     QVERIFY(dialog.tileView().picture().empty());
@@ -154,8 +154,8 @@ void CharAssignDialogTest::assignsTilesAndCutsTheTableOnOk() {
     const int rowB = 66 * 32 - 2048;
     QCOMPARE(painted.pixelColor(153, rowB + 16), tileColor(0));
     QCOMPARE(painted.pixelColor(153, rowB + 16 + 32), tileColor(5)); // "C" on tile 5
-    QCOMPARE(state.font.fontdata, std::vector<uint8_t>({3, 0}));
-    QCOMPARE(int(state.font.firstchar), 65);
+    QCOMPARE(state.font.fontData, std::vector<uint8_t>({3, 0}));
+    QCOMPARE(int(state.font.firstChar), 65);
 
     // No code assigned: no font data.
     dialogs.modalScripts.push_back([&](QDialog* d) {
@@ -168,8 +168,8 @@ void CharAssignDialogTest::assignsTilesAndCutsTheTableOnOk() {
         return d->result();
     });
     QVERIFY(editAssignTable(dialog, state, dialogs, views.destination, views.source));
-    QCOMPARE(int(state.font.fontcount), 0);
-    QVERIFY(state.font.fontdata.empty());
+    QCOMPARE(int(state.font.fontCount), 0);
+    QVERIFY(state.font.fontData.empty());
 }
 
 void CharAssignDialogTest::cancelKeepsTheFontLinkData() {
@@ -190,9 +190,9 @@ void CharAssignDialogTest::cancelKeepsTheFontLinkData() {
             return d->result();
         });
         QVERIFY(!editAssignTable(dialog, state, dialogs, views.destination, views.source));
-        QCOMPARE(int(state.font.fontcount), 2);
-        QCOMPARE(int(state.font.firstchar), 10);
-        QCOMPARE(state.font.fontdata, std::vector<uint8_t>({1, 2}));
+        QCOMPARE(int(state.font.fontCount), 2);
+        QCOMPARE(int(state.font.firstChar), 10);
+        QCOMPARE(state.font.fontData, std::vector<uint8_t>({1, 2}));
         QVERIFY(!dialog.tileView().hasPicture());
     }
 }
@@ -324,10 +324,10 @@ void CharAssignDialogTest::tableSpanningAll256CodesIsRefused() {
     QVERIFY(editAssignTable(dialog, state, dialogs, views.destination, views.source));
     QVERIFY(stayedOpen);
     QCOMPARE(dialogs.warnings(), QStringList{QString(kFontSpanTooLarge)});
-    QCOMPARE(int(state.font.firstchar), 0);
-    QCOMPARE(int(state.font.fontcount), 255);
-    QCOMPARE(int(state.font.fontdata.front()), 1);
-    QCOMPARE(int(state.font.fontdata.back()), 1);
+    QCOMPARE(int(state.font.firstChar), 0);
+    QCOMPARE(int(state.font.fontCount), 255);
+    QCOMPARE(int(state.font.fontData.front()), 1);
+    QCOMPARE(int(state.font.fontData.back()), 1);
 }
 
 void CharAssignDialogTest::screenshot() {
@@ -335,7 +335,7 @@ void CharAssignDialogTest::screenshot() {
     CharAssignDialog dialog(dialogs);
     Views views(4, 2, 8, 8);
     dialog.openTiles(views.destination.picture(), 4, 2, 2, 2);
-    CharTable assigned = emptychartable();
+    CharTable assigned = emptyCharTable();
     assigned[65] = 3;
     assigned[66] = 0;
     assigned[67] = 5;

@@ -87,12 +87,12 @@ class GammaDialogTest : public QObject {
 
 void GammaDialogTest::startsWithTheCosCurve() {
     ConverterState state;
-    applypreset(state.gamma, GammaPreset::Linear);
+    applyGammaPreset(state.gamma, GammaPreset::Linear);
     ScriptedDialogs dialogs;
     GammaDialog dialog(state, dialogs);
     QCOMPARE(dialog.windowTitle(), QString("Gamma Correction"));
     GammaTable cos;
-    applypreset(cos, GammaPreset::Cos);
+    applyGammaPreset(cos, GammaPreset::Cos);
     QVERIFY(state.gamma == cos);
     QCOMPARE(dialog.gridDivisions(), 16);
     QVERIFY(!dialog.useGammaCorrection());
@@ -100,7 +100,7 @@ void GammaDialogTest::startsWithTheCosCurve() {
     QVERIFY(dialog.fromCalcView());
 
     // Every showing derives the tables anew.
-    state.gamma.pctocalc.fill(7);
+    state.gamma.pcToCalc.fill(7);
     dialog.show();
     QVERIFY(state.gamma == cos);
 }
@@ -123,7 +123,7 @@ void GammaDialogTest::gridButtonsHalveAndDoubleWithinTwoTo64() {
     }
 
     // At 2 divisions the vertical lines are at x = 0 and 128, dark green; others black.
-    applypreset(state.gamma, GammaPreset::Linear);
+    applyGammaPreset(state.gamma, GammaPreset::Linear);
     const QImage plot = plotOf(dialog)->grab().toImage();
     const QColor dark(0, 64, 0), bright(0, 255, 0);
     for (int x : {0, 1, 64, 127, 128, 129, 255}) {
@@ -188,7 +188,7 @@ void GammaDialogTest::drawingSnapsToTheGridAndRefillsStraightLines() {
         }
     }
     // The tables follow the drawn curve.
-    QCOMPARE(int(state.gamma.pctocalc[b]), int(poku::roundeven(c[b])));
+    QCOMPARE(int(state.gamma.pcToCalc[b]), int(poku::roundHalfToEven(c[b])));
 }
 
 void GammaDialogTest::dragDrawsOnlyWhileTheLeftButtonIsDown() {
@@ -228,8 +228,8 @@ void GammaDialogTest::presetsAndPreviews() {
     dialog.show();
 
     click(&dialog, "Linear");
-    QCOMPARE(state.gamma.pctocalc, identity());
-    QCOMPARE(state.gamma.calctopc, identity());
+    QCOMPARE(state.gamma.pcToCalc, identity());
+    QCOMPARE(state.gamma.calcToPc, identity());
 
     click(&dialog, "Trigger");
     const QImage toCalc = grabbed(dialog, "pcToCalcPreview");
@@ -238,11 +238,11 @@ void GammaDialogTest::presetsAndPreviews() {
         QCOMPARE(toCalc.pixelColor(x, 10), QColor(x, x, x)); // the input ramp
         const int mapped = x < 128 ? 0 : 255;
         QCOMPARE(toCalc.pixelColor(x, 45), QColor(mapped, mapped, mapped));
-        const int back = state.gamma.calctopc[x];
+        const int back = state.gamma.calcToPc[x];
         QCOMPARE(toPc.pixelColor(x, 45), QColor(back, back, back));
     }
-    QCOMPARE(int(state.gamma.calctopc[0]), 64);
-    QCOMPARE(int(state.gamma.calctopc[255]), 192);
+    QCOMPARE(int(state.gamma.calcToPc[0]), 64);
+    QCOMPARE(int(state.gamma.calcToPc[255]), 192);
 
     // Each preset button sets its curve.
     const std::pair<const char*, GammaPreset> presets[] = {
@@ -254,7 +254,7 @@ void GammaDialogTest::presetsAndPreviews() {
     for (auto [caption, preset] : presets) {
         click(&dialog, caption);
         GammaTable expected;
-        applypreset(expected, preset);
+        applyGammaPreset(expected, preset);
         QVERIFY2(state.gamma == expected, caption);
     }
 
@@ -284,13 +284,13 @@ void GammaDialogTest::scalingAndFlips() {
 
     // Both flips of "Sin" give "Cos".
     GammaTable cos;
-    applypreset(cos, GammaPreset::Cos);
+    applyGammaPreset(cos, GammaPreset::Cos);
     for (const char* flip : {"Flip X", "Flip Y"}) {
         click(&dialog, "Sin");
         click(&dialog, flip);
         for (int x = 0; x < 256; ++x)
             QVERIFY2(std::abs(state.gamma.curve[x] - cos.curve[x]) < 1e-9, flip);
-        QCOMPARE(state.gamma.pctocalc, cos.pctocalc);
+        QCOMPARE(state.gamma.pcToCalc, cos.pcToCalc);
     }
 }
 
@@ -311,9 +311,9 @@ void GammaDialogTest::directionSwitchSwapsTablesAndAxisCaptions() {
     QVERIFY(same(axis("horizontalAxis"), axisPicture(false, "PC Screen")));
 
     click(&dialog, "PC <--> Calc");
-    QCOMPARE(int(state.gamma.curvedir), 0);
-    QCOMPARE(state.gamma.pctocalc, before.calctopc);
-    QCOMPARE(state.gamma.calctopc, before.pctocalc);
+    QCOMPARE(int(state.gamma.curveDirection), 0);
+    QCOMPARE(state.gamma.pcToCalc, before.calcToPc);
+    QCOMPARE(state.gamma.calcToPc, before.pcToCalc);
     QVERIFY(same(axis("verticalAxis"), axisPicture(true, "PC Screen")));
     QVERIFY(same(axis("horizontalAxis"), axisPicture(false, "Calc Screen")));
 
@@ -354,8 +354,8 @@ void GammaDialogTest::gmcSaveAndLoad() {
     QVERIFY(dialogs.messages.empty());
     QCOMPARE(dialogs.fileFilters.last(), QString("Gamma Curve (*.gmc)"));
     QVERIFY(state.gamma.curve == drawn.curve);
-    QCOMPARE(state.gamma.pctocalc, drawn.calctopc);
-    QCOMPARE(state.gamma.calctopc, drawn.pctocalc);
+    QCOMPARE(state.gamma.pcToCalc, drawn.calcToPc);
+    QCOMPARE(state.gamma.calcToPc, drawn.pcToCalc);
 
     // A failed save is reported and leaves the old file whole.
     click(&dialog, "Cos");
@@ -439,7 +439,7 @@ void GammaDialogTest::gammaCommand() {
     QCOMPARE(int(state.settings.gammaGenerate), gammagen);
     QCOMPARE(int(state.settings.gammaView), gammaview);
     GammaTable root;
-    applypreset(root, GammaPreset::Root);
+    applyGammaPreset(root, GammaPreset::Root);
     QVERIFY(state.gamma == root);
 }
 
@@ -465,8 +465,8 @@ void GammaDialogTest::cancelRestoresCurveAndTables() {
         });
         QVERIFY(!editGamma(dialog, state, dialogs));
         QVERIFY(state.gamma.curve == before.curve);
-        QCOMPARE(state.gamma.pctocalc, before.pctocalc);
-        QCOMPARE(state.gamma.calctopc, before.calctopc);
+        QCOMPARE(state.gamma.pcToCalc, before.pcToCalc);
+        QCOMPARE(state.gamma.calcToPc, before.calcToPc);
         QCOMPARE(int(state.settings.gammaGenerate), 0);
         QCOMPARE(int(state.settings.gammaView), 0);
     }
@@ -483,8 +483,8 @@ void GammaDialogTest::cancelRestoresCurveAndTables() {
         return d->result();
     });
     QVERIFY(!editGamma(dialog, state, dialogs));
-    QCOMPARE(int(state.gamma.curvedir), 0);
-    QCOMPARE(state.gamma.pctocalc, before.pctocalc);
+    QCOMPARE(int(state.gamma.curveDirection), 0);
+    QCOMPARE(state.gamma.pcToCalc, before.pcToCalc);
 }
 
 void GammaDialogTest::applianceChoicesStandApart() {

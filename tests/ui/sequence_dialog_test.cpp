@@ -208,7 +208,7 @@ void SequenceDialogTest::refusedRunKeepsTheListsItDidNotRebuild() {
     ScriptedDialogs dialogs;
     SequenceDialog dialog(state, dialogs);
     dialog.show();
-    const EmulationDescriptor before = state.modes.usersequence;
+    const EmulationDescriptor before = state.modes.userSequence;
     QWidget* box = dialog.findChild<QWidget*>("emulationTest");
     const QImage lastGood = box->grab().toImage();
     QVERIFY(!uniform(lastGood));
@@ -230,7 +230,7 @@ void SequenceDialogTest::refusedRunKeepsTheListsItDidNotRebuild() {
     click(&dialog, "OK");
     QCOMPARE(dialogs.warnings(), QStringList{message});
     QVERIFY(dialog.isVisible());
-    QVERIFY(state.modes.usersequence == before);
+    QVERIFY(state.modes.userSequence == before);
 }
 
 void SequenceDialogTest::emulationTestShowsImpossibleColoursOrange() {
@@ -408,7 +408,7 @@ void SequenceDialogTest::okAdoptsOnlyAContinuousSequence() {
     ScriptedDialogs dialogs;
     SequenceDialog dialog(state, dialogs);
     dialog.show();
-    const EmulationDescriptor before = state.modes.usersequence;
+    const EmulationDescriptor before = state.modes.userSequence;
 
     // A header of zeros loads as an empty editor, which processing refuses.
     writeBytes(path("zeros.cmu"), QByteArray("ZRcemu10") + QByteArray(4, '\0'));
@@ -426,17 +426,17 @@ void SequenceDialogTest::okAdoptsOnlyAContinuousSequence() {
         QStringList{
             "Cannot use this emulation sequence cause there is no continuous color spectrum!"});
     QVERIFY(dialog.isVisible());
-    QVERIFY(state.modes.usersequence == before);
+    QVERIFY(state.modes.userSequence == before);
 
     setText(dialog, "$0800\n$0000\n$F800");
     click(&dialog, "OK");
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    const EmulationDescriptor& user = state.modes.usersequence;
+    const EmulationDescriptor& user = state.modes.userSequence;
     QCOMPARE(int(user.steps), 3);
     QCOMPARE(int(user.mode), 0);
-    QCOMPARE(int(user.layercount), 2);
-    QCOMPARE(int(user.colorcount), 4);
+    QCOMPARE(int(user.layerCount), 2);
+    QCOMPARE(int(user.colorCount), 4);
     QCOMPARE(user.sequence[2], uint16_t(0xF800));
 }
 
@@ -477,7 +477,7 @@ void SequenceDialogTest::editCommand() {
     QCOMPARE(shown, QStringList({"$0800", "$0000", "$F800"})); // "7 Colors 3/3"
     QCOMPARE(shownMode, 1);                                    // and its mode, "Grey (DB/D3)"
     QVERIFY(dialogs.messages.empty());
-    QCOMPARE(int(state.modes.usersequence.colorcount), 4);
+    QCOMPARE(int(state.modes.userSequence.colorCount), 4);
     QCOMPARE(colorModeNumber(state.settings, state.modes), colormode);
 
     // Next time the editor shows the adopted sequence in upper case, in its own mode.
@@ -497,7 +497,7 @@ void SequenceDialogTest::everyShowingMatchesTheUserSequence() {
     ConverterState state;
     ScriptedDialogs dialogs;
     SequenceDialog dialog(state, dialogs);
-    const EmulationDescriptor before = state.modes.usersequence;
+    const EmulationDescriptor before = state.modes.userSequence;
 
     // A run of another sequence in the other mode, then the close box.
     dialogs.modalScripts.push_back([&](QDialog* d) {
@@ -532,7 +532,7 @@ void SequenceDialogTest::everyShowingMatchesTheUserSequence() {
     const double w = bars.width() / 7.0;
     QCOMPARE(bars.pixelColor(static_cast<int>(1.5 * w), 10), QColor(42, 42, 42));
     // ... so that "OK" at once keeps the user sequence exactly.
-    QVERIFY(state.modes.usersequence == before);
+    QVERIFY(state.modes.userSequence == before);
     QVERIFY(dialogs.messages.empty());
 }
 
@@ -540,7 +540,7 @@ void SequenceDialogTest::closeBoxKeepsTheUserSequence() {
     ConverterState state;
     ScriptedDialogs dialogs;
     SequenceDialog dialog(state, dialogs);
-    const EmulationDescriptor before = state.modes.usersequence;
+    const EmulationDescriptor before = state.modes.userSequence;
     const int colormode = colorModeNumber(state.settings, state.modes);
 
     dialogs.modalScripts.push_back([&](QDialog* d) {
@@ -552,7 +552,7 @@ void SequenceDialogTest::closeBoxKeepsTheUserSequence() {
         return d->result();
     });
     QVERIFY(!editSequenceTable(dialog, state, dialogs, true));
-    QVERIFY(state.modes.usersequence == before);
+    QVERIFY(state.modes.userSequence == before);
     QCOMPARE(colorModeNumber(state.settings, state.modes), colormode);
 }
 
@@ -577,7 +577,7 @@ void SequenceDialogTest::okRecomputesOnlyWhileTheListShowsUserSequence() {
     dialogs.modalScripts.push_back(adoptBw);
     click(&main, "Edit Sequence Table");
     QVERIFY(dialogs.modalScripts.empty());
-    QCOMPARE(int(main.state().modes.usersequence.colorcount), 4);
+    QCOMPARE(int(main.state().modes.userSequence.colorCount), 4);
     QCOMPARE(colorModeNumber(main.state().settings, main.state().modes),
              rgb); // still "RGB", as the list says
     QCOMPARE(colours->currentText(), QString("RGB"));
