@@ -1,4 +1,4 @@
-// The render command: the converter's load, gotnewdst and export build, without windows. For
+// The render command: the converter's load, new source and export build, without windows. For
 // the common case (an uncompressed 24- or 32-bit bitmap in, a bitmap or PNG preview out) the
 // picture is read, rendered and written a band of rows at a time, so that the preview is on its
 // way to the disk while later bands are still read.

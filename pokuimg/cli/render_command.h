@@ -1,4 +1,4 @@
-// `pokuimg-cli render`: load a picture, apply SETTINGS, render once with `buildimage` set, and
+// `pokuimg-cli render`: load a picture, apply SETTINGS, render once building DestinationImage, and
 // write the destination preview and/or the DestinationImage bytes.
 #pragma once
 

@@ -107,7 +107,7 @@ struct Plan {
     int tw = 0, th = 0, cols = 0, rows = 0;
 
     bool bgOn = false;
-    uint32_t bkScan = 0; // bkcolor in scan order, or a value no masked pixel can have
+    uint32_t bkScan = 0; // the background colour in scan order, or a value no masked pixel can have
     uint32_t bkPreview = 0;
 
     // "RGB": preview word parts per source channel value (filters, gamma, view gamma).
@@ -138,9 +138,9 @@ struct Plan {
     bool build = false;
     bool mlc = false;
     bool rowsLayout = true;
-    int sprites = 1, step = 8, linesize = 0, layers = 0, colourLayers = 0;
+    int sprites = 1, step = 8, lineSize = 0, layers = 0, colourLayers = 0;
     bool flagLayer = false; // the last layer holds 1 at background pixels, 0 elsewhere
-    size_t layersize = 0, tilesize = 0, spritsize = 0;
+    size_t layerSize = 0, tileSize = 0, spriteSize = 0;
     int lineWords = 0;           // 64-bit words of one line
     std::vector<uint64_t> uncov; // per copy, per line word: bits no pixel covers
 };
@@ -326,12 +326,12 @@ void planImage(Plan& p, const ImageOutput& image) {
     p.rowsLayout = g.rowLayout;
     p.sprites = g.sprites;
     p.step = 8 / g.sprites;
-    p.linesize = static_cast<int>(g.lineSize);
-    p.lineWords = (p.linesize + 7) / 8;
+    p.lineSize = static_cast<int>(g.lineSize);
+    p.lineWords = (p.lineSize + 7) / 8;
     p.layers = g.layers;
-    p.layersize = static_cast<size_t>(g.layerSize);
-    p.tilesize = static_cast<size_t>(g.tileSize);
-    p.spritsize = static_cast<size_t>(g.spriteSize);
+    p.layerSize = static_cast<size_t>(g.layerSize);
+    p.tileSize = static_cast<size_t>(g.tileSize);
+    p.spriteSize = static_cast<size_t>(g.spriteSize);
     std::vector<uint64_t> covered(static_cast<size_t>(p.lineWords), 0);
     for (int x = 0; x < p.tw; ++x) {
         const int c = p.mlc ? (x ^ 7) : p.tw - 1 - x;
@@ -347,7 +347,7 @@ void planImage(Plan& p, const ImageOutput& image) {
 
 // Where one tile line goes while DestinationImage is built: the layer mask of each pixel (bit i
 // for layer i, the background flag already in the flag layer's bit) by storage column of copy 0,
-// linesize * 8 entries; bit 8 of the mask, used only with nine layers, goes to `wide`.
+// lineSize * 8 entries; bit 8 of the mask, used only with nine layers, goes to `wide`.
 struct LineOut {
     uint8_t* masks;
     uint8_t* wide;
@@ -494,7 +494,7 @@ template <bool Build, bool Mlc>
 // Store one tile line (tile t, tile row y) into every layer of every sprite copy: the masks are
 // gathered into one bit line per layer, and copy d stores that line shifted by d * step bits.
 void storeLine(const Plan& p, uint8_t* image, size_t t, int y, LineOut in, uint64_t* lines) {
-    const int w = p.linesize, words = p.lineWords;
+    const int w = p.lineSize, words = p.lineWords;
     const int last = p.layers - 1;
     const int narrow = std::min(p.layers, 8);
     std::fill(lines, lines + static_cast<size_t>(p.layers) * words, 0);
@@ -509,13 +509,13 @@ void storeLine(const Plan& p, uint8_t* image, size_t t, int y, LineOut in, uint6
     const int b = p.mlc ? y : p.th - 1 - y;
     const size_t lineStart = p.rowsLayout ? static_cast<size_t>(b) * w : static_cast<size_t>(b);
     const size_t stride = p.rowsLayout ? 1 : static_cast<size_t>(p.th);
-    uint8_t* tile = image + t * p.tilesize + lineStart;
+    uint8_t* tile = image + t * p.tileSize + lineStart;
     for (int d = 0; d < p.sprites; ++d) {
         const int shift = d * p.step;
         const uint64_t* uncov = &p.uncov[static_cast<size_t>(d) * words];
-        uint8_t* copy = tile + d * p.spritsize;
+        uint8_t* copy = tile + d * p.spriteSize;
         for (int i = 0; i <= last; ++i) {
-            uint8_t* out = copy + i * p.layersize;
+            uint8_t* out = copy + i * p.layerSize;
             for (int j = 0; j < words; ++j) {
                 uint64_t v = shiftedWord(lines + i * words, j, shift);
                 if (i == last) v |= uncov[j];
@@ -539,8 +539,8 @@ struct Scratch {
     std::vector<uint64_t> lines;
 
     Scratch(const Plan& p, bool build)
-        : masks(static_cast<size_t>(build ? p.linesize : 0) * 8, 0),
-          wide(static_cast<size_t>(build ? p.linesize : 0) * 8, 0),
+        : masks(static_cast<size_t>(build ? p.lineSize : 0) * 8, 0),
+          wide(static_cast<size_t>(build ? p.lineSize : 0) * 8, 0),
           lines(static_cast<size_t>(build ? p.layers * p.lineWords : 0)) {}
 };
 
@@ -709,8 +709,8 @@ const std::array<CfxMix, 34>& cfxMixTable() {
     return table;
 }
 
-int cfxMixCount(int ditherlevel) {
-    return ditherlevel <= 0 ? 4 : ditherlevel == 1 ? 10 : 34;
+int cfxMixCount(int level) {
+    return level <= 0 ? 4 : level == 1 ? 10 : 34;
 }
 
 int colorDistance(uint32_t a, uint32_t b) {

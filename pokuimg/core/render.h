@@ -33,7 +33,7 @@ struct CfxMix {
 // colour is the channel-wise mean, rounded down, of its pattern's virtual palette colours.
 const std::array<CfxMix, 34>& cfxMixTable();
 // How many rows of the mix table "RGB CFX" searches at a dithering level: 4, 10 or 34.
-int cfxMixCount(int ditherlevel);
+int cfxMixCount(int level);
 
 // 58 x |dB| + 122 x |dG| + 75 x |dR| of two scan-order colours (0 to 65025).
 int colorDistance(uint32_t a, uint32_t b);
@@ -48,9 +48,8 @@ int luminanceLevel(int Y, int m);
 // The preview colour render gives each colour index of the settings' colour mode (the index's
 // grey in an emulation mode, its CFX palette colour in a CFX mode), through the view gamma when
 // the settings ask for it; all 0 for "RGB" or settings render refuses.
-std::array<uint32_t, kMaxColors> previewColors(const ConversionSettings& s,
-                                               const EmulationModes& modes,
-                                               const GammaTable& gamma);
+std::array<uint32_t, kMaxColors>
+previewColors(const ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma);
 
 // Refusal texts of render.
 inline constexpr const char* kImageTooLarge = "Image too large!";
