@@ -118,7 +118,7 @@ RecordLayers recordLayers(const StoredRecord& r) {
         d.background = r.background;
     } else if (item >= kItemBw && item < kItemUser) {
         // The modes a CAT record leaves open have the same layer count.
-        d.background = d.layers == EmulationModes::builtin(item - kItemBw).layercount + 1;
+        d.background = d.layers == EmulationModes::builtin(item - kItemBw).layerCount + 1;
     }
     return d;
 }
