@@ -128,12 +128,6 @@ int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     if (const auto error = colours.read(colourArgs_)) return usage(error->text);
     if (path.empty()) return usage("decode needs a FILE (.img or .cat)");
     if (!output_) return usage("decode needs -o OUT");
-    // What the flags set, under the names the steps below use.
-    std::vector<std::string>& colourArgs = colourArgs_;
-    const std::string& output = *output_;
-    const int record = record_;
-    const DecodeLayout& layout = layout_;
-    const bool colorsGiven = colorsGiven_, sequenceGiven = sequenceGiven_;
 
     const auto refused = [&](const std::string& message) {
         err << path << ": " << message << '\n';
@@ -141,19 +135,19 @@ int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     };
     const Result<StoredFile> file = readStoredFile(path);
     if (!file) return refused(file.message);
-    if (static_cast<size_t>(record) > file->records.size())
+    if (static_cast<size_t>(record_) > file->records.size())
         return refused("the file holds " + std::to_string(file->records.size()) +
                        (file->records.size() == 1 ? " record" : " records") + ", not " +
-                       std::to_string(record));
-    const size_t index = static_cast<size_t>(record - 1);
+                       std::to_string(record_));
+    const size_t index = static_cast<size_t>(record_ - 1);
     const StoredRecord& r = file->records[index];
-    const std::string name = "record " + std::to_string(record);
+    const std::string name = "record " + std::to_string(record_);
 
     Result<app::ConversionDocument> applied = colourDocument(colours);
     if (!applied) return refused(applied.message);
     const app::ConversionDocument* doc = &*applied;
     // A sequence given without --colors is the record's user sequence.
-    const int chosen = colorsGiven ? itemOf(doc->settings()) : sequenceGiven ? kItemUser : -1;
+    const int chosen = colorsGiven_ ? itemOf(doc->settings()) : sequenceGiven_ ? kItemUser : -1;
     if (chosen < 0 && r.modeItems == std::vector<int>{kItemUser}) {
         err << "pokuimg-cli: " << path << ": " << name << " holds " << modeText(r)
             << "; give it with --sequence or --sequence-lines\n"
@@ -169,12 +163,12 @@ int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     }
     const Result<int> item = decodeItem(r, chosen, doc->modes());
     if (!item) return refused(name + ": " + item.message);
-    if (!colorsGiven) {
+    if (!colorsGiven_) {
         // The mode the file names, applied as --colors applies it (the CFX modes' palettes).
-        colourArgs.insert(colourArgs.begin(),
-                          "--colors=" + colorModeItems()[static_cast<size_t>(*item)]);
+        colourArgs_.insert(colourArgs_.begin(),
+                           "--colors=" + colorModeItems()[static_cast<size_t>(*item)]);
         SettingsFlags named;
-        (void)named.read(colourArgs); // read without error above, --colors is the list's item
+        (void)named.read(colourArgs_); // read without error above, --colors is the list's item
         applied = colourDocument(named);
         if (!applied) return refused(applied.message);
         doc = &*applied;
@@ -182,9 +176,9 @@ int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std:
 
     const Result<Bytes> image = recordImage(*file, index);
     if (!image) return refused(image.message);
-    const Result<Picture> picture = decodeRecord(r, *image, doc->settings(), doc->modes(), layout);
+    const Result<Picture> picture = decodeRecord(r, *image, doc->settings(), doc->modes(), layout_);
     if (!picture) return refused(name + ": " + picture.message);
-    const Status saved = io::savePictureFile(output, *picture);
+    const Status saved = io::savePictureFile(*output_, *picture);
     if (!saved) {
         err << saved.message << '\n';
         return kRefused;
