@@ -83,18 +83,27 @@ class Parser {
         if (depth > kMaxDepth) return fail("too deeply nested");
         if (pos_ >= text_.size()) return fail("a value expected");
         switch (text_[pos_]) {
-        case '{': return object(out, depth);
-        case '[': return array(out, depth);
+        case '{':
+            return object(out, depth);
+        case '[':
+            return array(out, depth);
         case '"': {
             std::string s;
             if (!string(s)) return false;
             out = Value(std::move(s));
             return true;
         }
-        case 't': out = Value(true); return literal("true");
-        case 'f': out = Value(false); return literal("false");
-        case 'n': out = Value(); return literal("null");
-        default: return number(out);
+        case 't':
+            out = Value(true);
+            return literal("true");
+        case 'f':
+            out = Value(false);
+            return literal("false");
+        case 'n':
+            out = Value();
+            return literal("null");
+        default:
+            return number(out);
         }
     }
 
@@ -231,7 +240,10 @@ class Parser {
     // A UTF-8 sequence starting at pos_, checked for shape (no overlong or surrogate forms).
     bool utf8(std::string& s) {
         const auto b0 = static_cast<uint8_t>(text_[pos_]);
-        int extra = b0 >= 0xF0 && b0 <= 0xF4 ? 3 : b0 >= 0xE0 ? 2 : b0 >= 0xC2 && b0 < 0xE0 ? 1 : -1;
+        int extra = b0 >= 0xF0 && b0 <= 0xF4  ? 3
+                    : b0 >= 0xE0              ? 2
+                    : b0 >= 0xC2 && b0 < 0xE0 ? 1
+                                              : -1;
         if (extra < 0 || pos_ + static_cast<size_t>(extra) >= text_.size())
             return fail("text that is not UTF-8");
         uint32_t cp = b0 & (0x3F >> extra);
@@ -257,19 +269,36 @@ class Parser {
                 ++pos_;
                 return true;
             }
-            if (static_cast<unsigned char>(c) < 0x20) return fail("a control character in a string");
+            if (static_cast<unsigned char>(c) < 0x20)
+                return fail("a control character in a string");
             if (c == '\\') {
                 if (++pos_ >= text_.size()) return fail("a string that does not end");
                 const char e = text_[pos_++];
                 switch (e) {
-                case '"': s += '"'; break;
-                case '\\': s += '\\'; break;
-                case '/': s += '/'; break;
-                case 'b': s += '\b'; break;
-                case 'f': s += '\f'; break;
-                case 'n': s += '\n'; break;
-                case 'r': s += '\r'; break;
-                case 't': s += '\t'; break;
+                case '"':
+                    s += '"';
+                    break;
+                case '\\':
+                    s += '\\';
+                    break;
+                case '/':
+                    s += '/';
+                    break;
+                case 'b':
+                    s += '\b';
+                    break;
+                case 'f':
+                    s += '\f';
+                    break;
+                case 'n':
+                    s += '\n';
+                    break;
+                case 'r':
+                    s += '\r';
+                    break;
+                case 't':
+                    s += '\t';
+                    break;
                 case 'u': {
                     uint32_t cp = 0;
                     if (!hex4(cp)) return false;
@@ -286,7 +315,8 @@ class Parser {
                     appendUtf8(s, cp);
                     break;
                 }
-                default: return fail("an unknown escape");
+                default:
+                    return fail("an unknown escape");
                 }
             } else if (static_cast<unsigned char>(c) < 0x80) {
                 s += c;
@@ -302,11 +332,21 @@ void writeString(std::string& out, const std::string& s) {
     out += '"';
     for (const char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 static const char* const hex = "0123456789abcdef";
@@ -331,10 +371,18 @@ void writeValue(std::string& out, const Value& v, int indent) {
     const std::string pad(static_cast<size_t>(indent) * 2, ' ');
     const std::string inner(static_cast<size_t>(indent + 1) * 2, ' ');
     switch (v.kind()) {
-    case Value::Kind::Null: out += "null"; break;
-    case Value::Kind::Bool: out += v.asBool() ? "true" : "false"; break;
-    case Value::Kind::Number: writeNumber(out, v.asNumber()); break;
-    case Value::Kind::String: writeString(out, v.asString()); break;
+    case Value::Kind::Null:
+        out += "null";
+        break;
+    case Value::Kind::Bool:
+        out += v.asBool() ? "true" : "false";
+        break;
+    case Value::Kind::Number:
+        writeNumber(out, v.asNumber());
+        break;
+    case Value::Kind::String:
+        writeString(out, v.asString());
+        break;
     case Value::Kind::Array: {
         if (v.asArray().empty()) {
             out += "[]";

@@ -55,8 +55,8 @@ poku::Picture plasma(int side) {
                 return static_cast<uint32_t>(127.5 + 120 * std::sin(v * 2 + phase)) +
                        ((noise >> 16) & 7);
             };
-            p.at(x, y) = (std::min(c(0), 255u) << 16) | (std::min(c(2), 255u) << 8) |
-                         std::min(c(4), 255u);
+            p.at(x, y) =
+                (std::min(c(0), 255u) << 16) | (std::min(c(2), 255u) << 8) | std::min(c(4), 255u);
         }
     return p;
 }
@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
         std::printf("%5d x %-5d load %7.1f ms  bar step to painted: median %7.1f ms (min %6.1f)  "
                     "memory: window %.0f MB, +%.0f MB loaded (%.2f bytes per pixel beyond source "
                     "and preview)\n",
-                    side, side, loadMs, median(steps), *std::min_element(steps.begin(), steps.end()),
-                    empty - before, loaded - empty,
+                    side, side, loadMs, median(steps),
+                    *std::min_element(steps.begin(), steps.end()), empty - before, loaded - empty,
                     ((loaded - empty) * 1048576.0 - 8.0 * pixels) / pixels);
         std::fflush(stdout);
     }

@@ -10,8 +10,7 @@ namespace {
 // a control character ('.' or '\'') protected by a zero-width escape.
 std::string roffLine(const std::string& line) {
     std::string out;
-    if (!line.empty() && (line[0] == '.' || line[0] == '\''))
-        out += "\\&";
+    if (!line.empty() && (line[0] == '.' || line[0] == '\'')) out += "\\&";
     for (char c : line) {
         if (c == '\\')
             out += "\\e";
@@ -35,7 +34,8 @@ int main(int argc, char** argv) {
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 
-    std::cout << ".TH " << upper << " 1 \"\" \"" << name << " " << version << "\" \"User Commands\"\n"
+    std::cout << ".TH " << upper << " 1 \"\" \"" << name << " " << version
+              << "\" \"User Commands\"\n"
               << ".SH NAME\n"
               << roffLine(name) << " \\- " << roffLine(summary) << "\n"
               << ".SH DESCRIPTION\n"

@@ -45,9 +45,9 @@ Result<QFont> requestedFont(const FontSheetRequest& request) {
     QString family = QString::fromStdString(request.font);
     if (QFileInfo(family).isFile()) {
         const int id = QFontDatabase::addApplicationFont(family);
-        const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-        if (families.isEmpty())
-            return Result<QFont>::failure("Not a font file: " + request.font);
+        const QStringList families =
+            id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) return Result<QFont>::failure("Not a font file: " + request.font);
         family = families.front();
     } else if (!QFontDatabase::hasFamily(family)) {
         return Result<QFont>::failure("Font not installed: " + request.font);
@@ -57,14 +57,15 @@ Result<QFont> requestedFont(const FontSheetRequest& request) {
     font.setBold(request.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
-    font.setStyleStrategy(request.antialias ? QFont::NoSubpixelAntialias
-                                            : QFont::NoAntialias);
+    font.setStyleStrategy(request.antialias ? QFont::NoSubpixelAntialias : QFont::NoAntialias);
     if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0)
         return Result<QFont>::failure("Font not installed: " + request.font);
     return Result<QFont>::of(font);
 }
 
-bool whiteAt(const QImage& image, int x, int y) { return (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF; }
+bool whiteAt(const QImage& image, int x, int y) {
+    return (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+}
 
 } // namespace
 
@@ -94,9 +95,10 @@ Result<FontSheet> renderFontSheet(const FontSheetRequest& request) {
     out.sheet = Picture(out.columns * W, out.rows * H, 0xFFFFFF);
 
     const double ascent = metrics.ascent(), descent = metrics.descent();
-    const int baseline = request.baseline ? *request.baseline
-                                          : static_cast<int>(std::lround(
-                                                H * ascent / std::max(ascent + descent, 1.0)));
+    const int baseline =
+        request.baseline
+            ? *request.baseline
+            : static_cast<int>(std::lround(H * ascent / std::max(ascent + descent, 1.0)));
 
     // Each glyph is drawn into the middle of a canvas three tiles wide and high, so that ink
     // falling outside its tile can be told apart and reported.

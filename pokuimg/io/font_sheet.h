@@ -13,9 +13,9 @@
 namespace poku::io {
 
 struct FontSheetRequest {
-    std::string font;      // a font file's path, or the family name of an installed font
-    int pixelSize = 8;     // the font's size in pixels (its em height)
-    int tileWidth = 8;     // each tile's size in pixels
+    std::string font;  // a font file's path, or the family name of an installed font
+    int pixelSize = 8; // the font's size in pixels (its em height)
+    int tileWidth = 8; // each tile's size in pixels
     int tileHeight = 8;
     std::vector<uint8_t> codes; // Windows-1252 codes, ascending, each once
     bool bold = false;
@@ -24,9 +24,9 @@ struct FontSheetRequest {
 };
 
 struct FontSheet {
-    Picture sheet;               // black on white, tiles left to right in rows of 16
-    int columns = 0, rows = 0;   // tiles across and down
-    std::vector<uint8_t> codes;  // codes[i] is drawn by tile i
+    Picture sheet;              // black on white, tiles left to right in rows of 16
+    int columns = 0, rows = 0;  // tiles across and down
+    std::vector<uint8_t> codes; // codes[i] is drawn by tile i
     std::vector<std::string> warnings;
 };
 

@@ -17,7 +17,9 @@ namespace poku::io {
 
 namespace {
 
-Result<FrameSheet> refused() { return Result<FrameSheet>::failure(kLoadFileMessage); }
+Result<FrameSheet> refused() {
+    return Result<FrameSheet>::failure(kLoadFileMessage);
+}
 
 // A reader over the file's bytes (kept alive by the returned buffer), or null.
 struct OpenReader {

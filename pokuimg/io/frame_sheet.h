@@ -13,7 +13,7 @@
 namespace poku::io {
 
 struct FrameSheet {
-    Picture sheet;           // frames side by side, each as wide and high as the picture
+    Picture sheet; // frames side by side, each as wide and high as the picture
     int frames = 0;
     int frameWidth = 0, frameHeight = 0;
     std::vector<int> delays; // each frame's delay in 1/100 s, as the file states it

@@ -28,7 +28,6 @@ class VamFileTest : public ::testing::Test {
         std::ifstream in(path(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-
 };
 
 TEST_F(VamFileTest, StoreWritesEveryLineWithCrLf) {

@@ -1,10 +1,10 @@
 // pokuimg-cli convert, end to end through the program: every format new and appended, the
 // warnings on stderr, --strict, the link data flags, refusals and usage errors.
 #include "base/atomic_file.h"
-#include "tests/support/temp_dir.h"
 #include "pokuimg/core/font_link.h"
 #include "pokuimg/export/image_header.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -52,14 +52,17 @@ TEST(FrameSheet, StillPicturesAndBrokenFiles) {
     const test::TempDir dir("poku-frames");
     ASSERT_TRUE(io::savePictureFile(dir.file("still.png"), Picture(2, 2, 0xFF0000)));
     EXPECT_EQ(io::animationFrameCount(dir.file("still.png")), 1);
-    test::writeFileBytes(dir.file("one.gif"), test::composeGif(2, 2, kPalette, {whole(2, 2, 1, 5)}));
+    test::writeFileBytes(dir.file("one.gif"),
+                         test::composeGif(2, 2, kPalette, {whole(2, 2, 1, 5)}));
     EXPECT_EQ(io::animationFrameCount(dir.file("one.gif")), 1);
 
-    std::vector<uint8_t> cut = test::composeGif(4, 4, kPalette, {whole(4, 4, 1, 5), whole(4, 4, 2, 5)});
+    std::vector<uint8_t> cut =
+        test::composeGif(4, 4, kPalette, {whole(4, 4, 1, 5), whole(4, 4, 2, 5)});
     cut.resize(cut.size() - 20); // the second frame's data is cut short
     test::writeFileBytes(dir.file("cut.gif"), cut);
     EXPECT_FALSE(io::loadFrameSheet(dir.file("cut.gif")));
-    EXPECT_EQ(io::loadFrameSheet(dir.file("missing.gif")).message, "File not found or invalid format!");
+    EXPECT_EQ(io::loadFrameSheet(dir.file("missing.gif")).message,
+              "File not found or invalid format!");
 }
 
 } // namespace

@@ -61,8 +61,8 @@ std::vector<uint8_t> composeGif(int width, int height, const std::vector<uint32_
         out.push_back(static_cast<uint8_t>(c));
     }
     // Loop for ever (the NETSCAPE2.0 application extension).
-    const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                            '2',  '.',  '0',  0x03, 0x01, 0x00, 0x00, 0x00};
+    const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E',  'T',  'S',  'C',  'A', 'P',
+                            'E',  '2',  '.',  '0', 0x03, 0x01, 0x00, 0x00, 0x00};
     out.insert(out.end(), std::begin(loop), std::end(loop));
     for (const GifFrame& f : frames) {
         out.insert(out.end(), {0x21, 0xF9, 0x04});

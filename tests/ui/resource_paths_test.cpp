@@ -24,14 +24,17 @@ class ResourcePathsTest : public QObject {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("help");
         QTest::addColumn<QString>("readme");
-        QTest::newRow("build folder") << QStringList{"build/pokuimg/Doc/OKUImg.htm", "README.md"}
-                                      << "build/pokuimg/pokuimg" << "build/pokuimg/Doc/OKUImg.htm"
-                                      << "README.md";
+        QTest::newRow("build folder")
+            << QStringList{"build/pokuimg/Doc/OKUImg.htm", "README.md"} << "build/pokuimg/pokuimg"
+            << "build/pokuimg/Doc/OKUImg.htm"
+            << "README.md";
         QTest::newRow("installed")
             << QStringList{"usr/share/pokuimg/Doc/OKUImg.htm", "usr/share/doc/pokuimg/README.md"}
-            << "usr/bin/pokuimg" << "usr/share/pokuimg/Doc/OKUImg.htm"
+            << "usr/bin/pokuimg"
+            << "usr/share/pokuimg/Doc/OKUImg.htm"
             << "usr/share/doc/pokuimg/README.md";
-        QTest::newRow("nothing") << QStringList{} << "opt/bin/pokuimg" << "opt/bin/Doc/OKUImg.htm"
+        QTest::newRow("nothing") << QStringList{} << "opt/bin/pokuimg"
+                                 << "opt/bin/Doc/OKUImg.htm"
                                  << "";
     }
     void findsEachLayout() {
