@@ -47,10 +47,10 @@ std::vector<uint8_t> randombytes() {
 }
 
 void encodeblock(benchmark::State& state, const std::vector<uint8_t>& data, bool write) {
-    std::vector<uint8_t> out(poku::rlemaxstream(data.size()));
+    std::vector<uint8_t> out(poku::maxRleStreamLength(data.size()));
     size_t n = 0;
     for (auto _ : state) {
-        n = poku::rleencode(data.data(), data.size(), write ? out.data() : nullptr);
+        n = poku::encodeRleStream(data.data(), data.size(), write ? out.data() : nullptr);
         benchmark::DoNotOptimize(n);
         benchmark::ClobberMemory();
     }

@@ -34,13 +34,13 @@ struct EmulationDescriptor {
 
 inline constexpr int kUserSequenceIndex = 9;
 
-// `emulationmodes`: entries 0 to 8 are the built-in schemes, entry 9 is `userSequence`.
+// The ten schemes: entries 0 to 8 are the built-in schemes, entry 9 is `userSequence`.
 class EmulationModes {
   public:
     EmulationModes(); // userSequence starts as a copy of "7 Colors 3/3"
 
-    const EmulationDescriptor& operator[](int seqindex) const {
-        return seqindex == kUserSequenceIndex ? userSequence : builtin(seqindex);
+    const EmulationDescriptor& operator[](int scheme) const {
+        return scheme == kUserSequenceIndex ? userSequence : builtin(scheme);
     }
     static const EmulationDescriptor& builtin(int index); // 0 to 8
 

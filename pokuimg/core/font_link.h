@@ -10,7 +10,7 @@
 
 namespace poku {
 
-// `chartable`: the tile index assigned to each character code 0 to 255, or kNoTile.
+// The char assignment table: the tile index assigned to each character code 0 to 255, or kNoTile.
 inline constexpr int32_t kNoTile = -1;
 using CharTable = std::array<int32_t, 256>;
 

@@ -15,12 +15,12 @@ int floordiv(int a, int b) {
 
 } // namespace
 
-int64_t gridExtent(int picsize, int zoom, int tiles) {
-    return static_cast<int64_t>(picsize) * zoom + 3 * static_cast<int64_t>(tiles) + 1;
+int64_t gridExtent(int pictureSize, int zoom, int tiles) {
+    return static_cast<int64_t>(pictureSize) * zoom + 3 * static_cast<int64_t>(tiles) + 1;
 }
 
-uint16_t viewExtent(int picsize, int zoom, int tiles) {
-    return static_cast<uint16_t>(gridExtent(picsize, zoom, tiles) & 0xFFFF);
+uint16_t viewExtent(int pictureSize, int zoom, int tiles) {
+    return static_cast<uint16_t>(gridExtent(pictureSize, zoom, tiles) & 0xFFFF);
 }
 
 bool gridFits(const TileGrid& g) {
@@ -28,8 +28,8 @@ bool gridFits(const TileGrid& g) {
            gridExtent(g.pictureHeight, g.zoom, g.tilerows) <= 0xFFFF;
 }
 
-int centring(int64_t gridextent, int boxsize, int viewsize) {
-    if (gridextent < boxsize) return (boxsize - viewsize) / 2;
+int centring(int64_t extent, int boxSize, int viewSize) {
+    if (extent < boxSize) return (boxSize - viewSize) / 2;
     return 0;
 }
 

@@ -21,11 +21,11 @@ struct TileGrid {
     int zoom = 1;
 };
 
-// picsize x zoom + 3 x tiles + 1: one extent of the laid-out grid in screen pixels, before it
+// pictureSize x zoom + 3 x tiles + 1: one extent of the laid-out grid in screen pixels, before it
 // is kept to 16 bits (so callers can tell whether it fits).
-int64_t gridExtent(int picsize, int zoom, int tiles);
+int64_t gridExtent(int pictureSize, int zoom, int tiles);
 // The same, kept to 16 bits as the view's `viewWidth` / `viewHeight` hold it.
-uint16_t viewExtent(int picsize, int zoom, int tiles);
+uint16_t viewExtent(int pictureSize, int zoom, int tiles);
 // True when both extents of the grid fit 16 bits.
 bool gridFits(const TileGrid& g);
 
@@ -39,7 +39,7 @@ struct Rect {
 
 // Offset that centres the grid in the paint box: (box - view) div 2 when the unclipped grid is
 // smaller than the box, else 0.
-int centring(int64_t gridextent, int boxsize, int viewsize);
+int centring(int64_t extent, int boxSize, int viewSize);
 
 // Where tile (k, r) is drawn: `source` is its rectangle in the picture, `image` the magnified
 // rectangle in the paint box; the red outline is image grown by 2, the silver one grown by 1.

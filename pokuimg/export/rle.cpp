@@ -107,19 +107,19 @@ template <bool Write> size_t encode(const uint8_t* src, size_t length, uint8_t* 
 
 } // namespace
 
-size_t rleencode(const uint8_t* src, size_t length, uint8_t* out) {
+size_t encodeRleStream(const uint8_t* src, size_t length, uint8_t* out) {
     if (length == 0) return 0;
     return out ? encode<true>(src, length, out) : encode<false>(src, length, nullptr);
 }
 
 std::optional<std::vector<uint8_t>> compressRle(const uint8_t* data, size_t length) {
-    const size_t n = rleencode(data, length, nullptr);
+    const size_t n = encodeRleStream(data, length, nullptr);
     // The length word has 16 bits; a longer stream could not be told apart from a shorter one.
     if (n + 2 >= length || n > 0xFFFF) return std::nullopt;
     std::vector<uint8_t> block(n + 2);
     block[0] = static_cast<uint8_t>(n & 0xFF);
     block[1] = static_cast<uint8_t>(n >> 8);
-    rleencode(data, length, block.data() + 2);
+    encodeRleStream(data, length, block.data() + 2);
     return block;
 }
 
@@ -127,11 +127,11 @@ std::optional<std::vector<uint8_t>> compressRle(const std::vector<uint8_t>& data
     return compressRle(data.data(), data.size());
 }
 
-RleDecoded rledecode(const uint8_t* stream, size_t streamlength, uint8_t* out, size_t limit) {
+RleDecoded decodeRleStream(const uint8_t* stream, size_t streamLength, uint8_t* out, size_t limit) {
     RleDecoded result;
     size_t i = 0;
     size_t& o = result.length;
-    while (i < streamlength) {
+    while (i < streamLength) {
         const uint8_t control = stream[i++];
         const size_t c = control & 0x3F;
         size_t patternsize = 0;
@@ -150,7 +150,7 @@ RleDecoded rledecode(const uint8_t* stream, size_t streamlength, uint8_t* out, s
             patternsize = 4, repeats = c + 2;
             break;
         }
-        if (streamlength - i < patternsize) {
+        if (streamLength - i < patternsize) {
             result.error = RleError::Truncated;
             return result;
         }
@@ -171,16 +171,16 @@ RleDecoded rledecode(const uint8_t* stream, size_t streamlength, uint8_t* out, s
     return result;
 }
 
-RleExpanded expandRle(const uint8_t* block, size_t blocklength, size_t limit) {
+RleExpanded expandRle(const uint8_t* block, size_t blockLength, size_t limit) {
     RleExpanded result;
-    if (blocklength < 2 || static_cast<size_t>(block[0] | block[1] << 8) != blocklength - 2) {
+    if (blockLength < 2 || static_cast<size_t>(block[0] | block[1] << 8) != blockLength - 2) {
         result.error = RleError::BadLength;
         return result;
     }
     // No element expands more than 52-fold (a 5-byte dword run gives 260 bytes).
-    result.data.resize(std::min(limit, (blocklength - 2) * 52));
+    result.data.resize(std::min(limit, (blockLength - 2) * 52));
     const RleDecoded d =
-        rledecode(block + 2, blocklength - 2, result.data.data(), result.data.size());
+        decodeRleStream(block + 2, blockLength - 2, result.data.data(), result.data.size());
     result.error = d.error;
     result.data.resize(d.length);
     return result;

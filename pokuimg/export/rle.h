@@ -15,15 +15,15 @@ inline constexpr uint8_t kRleByteRun = 0x40;  // 1 byte, repeated c + 3 times
 inline constexpr uint8_t kRleWordRun = 0x80;  // 2 bytes, repeated c + 2 times
 inline constexpr uint8_t kRleDwordRun = 0xC0; // 4 bytes, repeated c + 2 times
 
-// The longest stream `rleencode` can make of `length` bytes (all literals).
-constexpr size_t rlemaxstream(size_t length) {
+// The longest stream `encodeRleStream` can make of `length` bytes (all literals).
+constexpr size_t maxRleStreamLength(size_t length) {
     return length + (length + 63) / 64;
 }
 
 // Encode `length` bytes from `src`. With `out` the stream is written there (it must have room for
-// the length a measuring call returns, at most rlemaxstream(length)); with `out` null the call only
-// measures. Returns the stream length; both kinds of call return the same length.
-size_t rleencode(const uint8_t* src, size_t length, uint8_t* out);
+// the length a measuring call returns, at most maxRleStreamLength(length)); with `out` null the
+// call only measures. Returns the stream length; both kinds of call return the same length.
+size_t encodeRleStream(const uint8_t* src, size_t length, uint8_t* out);
 
 // The RLE block of a data block: the stream length N (16 bits, low byte first) and the N stream
 // bytes. Empty when compressing does not pay (N + 2 not below `length`) or when N does not fit in
@@ -45,13 +45,13 @@ struct RleDecoded {
 
 // Expand a stream into `out`, writing at most `limit` bytes. Malformed input is reported, never
 // written past the limit.
-RleDecoded rledecode(const uint8_t* stream, size_t streamlength, uint8_t* out, size_t limit);
+RleDecoded decodeRleStream(const uint8_t* stream, size_t streamLength, uint8_t* out, size_t limit);
 
 // Expand a whole RLE block (length word and stream) into at most `limit` bytes.
 struct RleExpanded {
     RleError error = RleError::None;
     std::vector<uint8_t> data;
 };
-RleExpanded expandRle(const uint8_t* block, size_t blocklength, size_t limit);
+RleExpanded expandRle(const uint8_t* block, size_t blockLength, size_t limit);
 
 } // namespace poku

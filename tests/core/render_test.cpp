@@ -37,23 +37,23 @@ int refClamp(int v) {
 // The reference reads the settings and geometry in a flat form: one number per field, the colour
 // mode as -1 (RGB CFX), 0 (RGB), 1 (Grey CFX) or the emulated colour count.
 struct Flat {
-    int colormode, seqindex, background;
-    uint32_t bkcolor;
-    int ditherlevel, dithermask;
-    CfxPalette cfxpal;
-    int brightness, contrast, contrastmid, redoffset, greenoffset, blueoffset;
-    bool gammagen, gammaview, mlcorder, buildimage, rowlayout, stabilize;
-    int linesize, layersize, layers, tilesize, tiles, spritsize, sprites, imagesize;
+    int modeNumber, scheme, background;
+    uint32_t bkColor;
+    int ditherLevel, ditherMask;
+    CfxPalette cfxPalette;
+    int brightness, contrast, contrastMid, redOffset, greenOffset, blueOffset;
+    bool gammaGenerate, gammaView, mlcOrder, buildImage, rowLayout, stabilize;
+    int lineSize, layerSize, layers, tileSize, tiles, spriteSize, sprites, imageSize;
 };
 
 Flat flatten(const ConversionSettings& s, const EmulationModes& modes, const Geometry& g,
              bool build, bool mlc) {
-    const int colormode = s.colorMode == ColorMode::Rgb       ? 0
-                          : s.colorMode == ColorMode::RgbCfx  ? -1
-                          : s.colorMode == ColorMode::GreyCfx ? 1
-                                                              : colorCount(s, modes);
+    const int modeNumber = s.colorMode == ColorMode::Rgb       ? 0
+                           : s.colorMode == ColorMode::RgbCfx  ? -1
+                           : s.colorMode == ColorMode::GreyCfx ? 1
+                                                               : colorCount(s, modes);
     const Filters& f = s.filters;
-    return {colormode,
+    return {modeNumber,
             s.scheme,
             s.background ? 1 : 0,
             s.bkColor,
@@ -85,49 +85,49 @@ Flat flatten(const ConversionSettings& s, const EmulationModes& modes, const Geo
 Reference referenceRender(const Flat& s, const EmulationModes& modes, const GammaTable& gamma,
                           const Picture& source, Picture preview, int cols, int rows) {
     Reference out;
-    if (s.buildimage) {
-        out.image.assign(static_cast<size_t>(s.imagesize), 0);
+    if (s.buildImage) {
+        out.image.assign(static_cast<size_t>(s.imageSize), 0);
         for (int j = 0; j < s.tiles * s.sprites; ++j)
-            for (int q = 0; q < s.layersize; ++q)
-                out.image[static_cast<size_t>((j + 1) * s.tilesize - s.layersize + q)] = 0xFF;
+            for (int q = 0; q < s.layerSize; ++q)
+                out.image[static_cast<size_t>((j + 1) * s.tileSize - s.layerSize + q)] = 0xFF;
     }
     const double k = static_cast<double>(std::exp(s.contrast * std::log(255.0L) / 255.0L));
-    const double mid = s.contrastmid / 2.0;
-    const double base[3] = {mid - s.redoffset, mid - s.greenoffset, mid - s.blueoffset};
+    const double mid = s.contrastMid / 2.0;
+    const double base[3] = {mid - s.redOffset, mid - s.greenOffset, mid - s.blueOffset};
     const int m =
-        s.colormode >= 2 ? (s.colormode - 1) * (s.dithermask + 1) + 1 : 3 * s.dithermask + 4;
+        s.modeNumber >= 2 ? (s.modeNumber - 1) * (s.ditherMask + 1) + 1 : 3 * s.ditherMask + 4;
     const double q = static_cast<double>(256.0L / m);
     const double g = static_cast<double>(255.0L / (m - 1));
-    const int mixcount = s.ditherlevel == 0 ? 4 : s.ditherlevel == 1 ? 10 : 34;
+    const int mixcount = s.ditherLevel == 0 ? 4 : s.ditherLevel == 1 ? 10 : 34;
     const int tw = source.width / cols, th = source.height / rows;
     const int step = s.sprites ? 8 / s.sprites : 8;
 
     const auto putpixel = [&](int a, bool bg, int x, int y, int tx, int ty) {
-        int b = s.mlcorder ? y : th - 1 - y;
-        int c = s.mlcorder ? (x - x % 8) + 7 - x % 8 : tw - 1 - x;
+        int b = s.mlcOrder ? y : th - 1 - y;
+        int c = s.mlcOrder ? (x - x % 8) + 7 - x % 8 : tw - 1 - x;
         int mask;
-        if (s.colormode < 2) {
+        if (s.modeNumber < 2) {
             mask = kCfxLayerMask[a];
         } else {
-            const EmulationDescriptor& e = modes[s.seqindex];
+            const EmulationDescriptor& e = modes[s.scheme];
             mask = e.altMask[a];
             if (!s.stabilize || mask == 255 || (b + c) % 2 == 0) mask = e.colorMask[a];
         }
         for (int d = 0; d < s.sprites; ++d) {
-            if (c < s.linesize * 8) {
-                const int e = s.rowlayout ? b * s.linesize + c / 8 : b + (c / 8) * th;
+            if (c < s.lineSize * 8) {
+                const int e = s.rowLayout ? b * s.lineSize + c / 8 : b + (c / 8) * th;
                 const int t = ty * cols + tx;
-                const long base0 = long{d} * s.spritsize + long{t} * s.tilesize + e;
+                const long base0 = long{d} * s.spriteSize + long{t} * s.tileSize + e;
                 for (int i = 0; i < s.layers; ++i) {
                     int bit = (mask >> i) & 1;
-                    if (s.background && s.colormode >= 2) {
+                    if (s.background && s.modeNumber >= 2) {
                         if (i == s.layers - 1)
                             bit = bg ? 1 : 0;
                         else if (bg)
                             bit = 0;
                     }
                     uint8_t& byte =
-                        out.image.at(static_cast<size_t>(base0 + long{i} * s.layersize));
+                        out.image.at(static_cast<size_t>(base0 + long{i} * s.layerSize));
                     if (bit)
                         byte = static_cast<uint8_t>(byte | (1 << (c % 8)));
                     else
@@ -148,32 +148,32 @@ Reference referenceRender(const Flat& s, const EmulationModes& modes, const Gamm
                     int R, G, B;
                     const bool bg =
                         s.background &&
-                        static_cast<uint32_t>(ch[0] + 256 * ch[1] + 65536 * ch[2]) == s.bkcolor;
+                        static_cast<uint32_t>(ch[0] + 256 * ch[1] + 65536 * ch[2]) == s.bkColor;
                     if (bg) {
-                        if (s.buildimage && s.colormode >= 2) putpixel(0, true, x, y, tx, ty);
+                        if (s.buildImage && s.modeNumber >= 2) putpixel(0, true, x, y, tx, ty);
                         R = ch[0], G = ch[1], B = ch[2];
                     } else {
                         for (int i = 0; i < 3; ++i) {
                             const long double t = (static_cast<long double>(ch[i]) - base[i]) * k +
                                                   static_cast<long double>(mid);
                             ch[i] = refClamp(refClamp(refRound(t)) + s.brightness);
-                            if (s.gammagen) ch[i] = gamma.calcToPc[ch[i]];
+                            if (s.gammaGenerate) ch[i] = gamma.calcToPc[ch[i]];
                         }
                         R = ch[0], G = ch[1], B = ch[2];
-                        if (s.colormode != 0) {
+                        if (s.modeNumber != 0) {
                             const int Y = 64 * R + 159 * G + 32 * B;
                             const double d = static_cast<double>(Y * (1.0L / 65025.0L));
                             const long double t = (255 * static_cast<long double>(d)) / q;
                             int level = static_cast<int>(t);
-                            const int idx = ((level & s.dithermask) << (4 - s.ditherlevel)) & 255;
-                            level &= ~s.dithermask;
+                            const int idx = ((level & s.ditherMask) << (4 - s.ditherLevel)) & 255;
+                            level &= ~s.ditherMask;
                             if ((kDitherPatterns[idx] >> (4 * (y % 4) + x % 4)) & 1)
-                                level += s.dithermask + 1;
-                            int a = level >> s.ditherlevel;
-                            if (s.colormode >= 2) {
+                                level += s.ditherMask + 1;
+                            int a = level >> s.ditherLevel;
+                            if (s.modeNumber >= 2) {
                                 R = G = B = refRound(level * static_cast<long double>(g));
                             } else {
-                                if (s.colormode == -1) {
+                                if (s.modeNumber == -1) {
                                     const uint32_t color =
                                         static_cast<uint32_t>(R << 16 | G << 8 | B);
                                     int best = 65536, row = 0;
@@ -184,13 +184,13 @@ Reference referenceRender(const Flat& s, const EmulationModes& modes, const Gamm
                                     }
                                     a = cfxMixTable()[row].pattern[(x % 2) + 2 * (y % 2)];
                                 }
-                                R = (s.cfxpal[a] >> 16) & 255, G = (s.cfxpal[a] >> 8) & 255,
-                                B = s.cfxpal[a] & 255;
+                                R = (s.cfxPalette[a] >> 16) & 255, G = (s.cfxPalette[a] >> 8) & 255,
+                                B = s.cfxPalette[a] & 255;
                             }
-                            if (s.buildimage) putpixel(a, false, x, y, tx, ty);
+                            if (s.buildImage) putpixel(a, false, x, y, tx, ty);
                         }
                     }
-                    if (s.gammaview)
+                    if (s.gammaView)
                         R = gamma.pcToCalc[R], G = gamma.pcToCalc[G], B = gamma.pcToCalc[B];
                     preview.at(tx * tw + x, ty * th + y) =
                         static_cast<uint32_t>(R * 65536 + G * 256 + B);
@@ -207,7 +207,7 @@ uint32_t grey(int v) {
     return static_cast<uint32_t>(v) * 0x010101u;
 }
 
-constexpr uint32_t kBkScan = 0x28EC09; // the start bkcolor 0x0009EC28 in scan order
+constexpr uint32_t kBkScan = 0x28EC09; // the start bkColor 0x0009EC28 in scan order
 
 // Random colours with a share of greys, exact level boundaries, the background colour, and
 // garbage in the ignored high byte.
@@ -511,7 +511,7 @@ TEST(RenderPreview, RgbCfxTiesGoToTheLowerRow) {
 TEST(RenderPreview, Filters) {
     struct Case {
         const char* name;
-        int brightness, contrast, contrastmid, red, green, blue;
+        int brightness, contrast, contrastMid, red, green, blue;
         uint32_t in, out;
     } cases[] = {
         {"start values", 0, 0, 256, 0, 0, 0, 0x01807F, 0x01807F},
@@ -528,7 +528,7 @@ TEST(RenderPreview, Filters) {
         GammaTable gamma;
         ConversionSettings s = withColorItem(0);
         s.background = false;
-        s.filters = {c.brightness, c.contrast, c.contrastmid, c.red, c.green, c.blue};
+        s.filters = {c.brightness, c.contrast, c.contrastMid, c.red, c.green, c.blue};
         Picture src(1, 1, c.in), preview(1, 1);
         ASSERT_TRUE(render(s, modes, gamma, src, {1, 1}, preview).ok);
         EXPECT_EQ(preview.at(0, 0), c.out) << c.name << std::hex << " got " << preview.at(0, 0);
@@ -826,8 +826,8 @@ TEST(RenderImage, TheCallersBufferIsReusedWhole) {
 struct Comparison {
     Options o;
     int w, h, cols, rows;
-    int brightness = 0, contrast = 0, contrastmid = 256, red = 0, green = 0, blue = 0;
-    bool gammagen = false, gammaview = false, eightLayers = false;
+    int brightness = 0, contrast = 0, contrastMid = 256, red = 0, green = 0, blue = 0;
+    bool gammaGenerate = false, gammaView = false, eightLayers = false;
 };
 
 std::string describe(const Comparison& c) {
@@ -835,9 +835,9 @@ std::string describe(const Comparison& c) {
     os << "colors " << c.o.colorIndex << " dither " << c.o.ditherIndex << " sprite " << c.o.sprite
        << " layout " << c.o.layout << " stab " << c.o.stabilize << " bk " << c.o.bk << " mlc "
        << c.o.mlc << " build " << c.o.build << " pic " << c.w << 'x' << c.h << " grid " << c.cols
-       << 'x' << c.rows << " filters " << c.brightness << ',' << c.contrast << ',' << c.contrastmid
-       << ',' << c.red << ',' << c.green << ',' << c.blue << " gamma " << c.gammagen << c.gammaview
-       << " eight " << c.eightLayers;
+       << 'x' << c.rows << " filters " << c.brightness << ',' << c.contrast << ',' << c.contrastMid
+       << ',' << c.red << ',' << c.green << ',' << c.blue << " gamma " << c.gammaGenerate
+       << c.gammaView << " eight " << c.eightLayers;
     return os.str();
 }
 
@@ -847,8 +847,8 @@ void compareWithReference(const Comparison& c, uint32_t seed) {
     const GammaTable gamma = scrambledGamma();
     Setup u = settingsFor(modes, c.o, c.w, c.h, c.cols, c.rows);
     ConversionSettings& s = u.s;
-    s.filters = {c.brightness, c.contrast, c.contrastmid, c.red, c.green, c.blue};
-    s.gammaGenerate = c.gammagen, s.gammaView = c.gammaview;
+    s.filters = {c.brightness, c.contrast, c.contrastMid, c.red, c.green, c.blue};
+    s.gammaGenerate = c.gammaGenerate, s.gammaView = c.gammaView;
     const Picture src = randomPicture(c.w, c.h, seed);
     Picture preview(c.w, c.h, 0xFFFFFF);
     const Reference ref = referenceRender(flatten(s, modes, u.g, c.o.build, c.o.mlc), modes, gamma,
@@ -969,10 +969,10 @@ TEST(RenderReference, EveryModeAndDitherLevel) {
             const int* sz = sizes[n % 7];
             c.w = sz[0], c.h = sz[1], c.cols = sz[2], c.rows = sz[3];
             const int* f = filters[n % 6];
-            c.brightness = f[0], c.contrast = f[1], c.contrastmid = f[2];
+            c.brightness = f[0], c.contrast = f[1], c.contrastMid = f[2];
             c.red = f[3], c.green = f[4], c.blue = f[5];
-            c.gammagen = n % 3 == 1;
-            c.gammaview = n % 4 == 2;
+            c.gammaGenerate = n % 3 == 1;
+            c.gammaView = n % 4 == 2;
             c.eightLayers = colorIndex == 12 && ditherIndex % 2 == 0;
             compareWithReference(c, 100 + n);
             ++n;

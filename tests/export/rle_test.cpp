@@ -30,9 +30,9 @@ Bytes iota(size_t n) {
 }
 
 Bytes encoded(const Bytes& src) {
-    const size_t n = rleencode(src.data(), src.size(), nullptr);
+    const size_t n = encodeRleStream(src.data(), src.size(), nullptr);
     Bytes out(n);
-    EXPECT_EQ(rleencode(src.data(), src.size(), out.data()), n) << "passes disagree";
+    EXPECT_EQ(encodeRleStream(src.data(), src.size(), out.data()), n) << "passes disagree";
     return out;
 }
 
@@ -85,7 +85,7 @@ Bytes referenceencode(const Bytes& src) {
 
 Bytes decoded(const Bytes& stream, size_t limit) {
     Bytes out(limit);
-    const RleDecoded d = rledecode(stream.data(), stream.size(), out.data(), out.size());
+    const RleDecoded d = decodeRleStream(stream.data(), stream.size(), out.data(), out.size());
     EXPECT_EQ(d.error, RleError::None);
     out.resize(d.length);
     return out;
@@ -95,7 +95,7 @@ Bytes decoded(const Bytes& stream, size_t limit) {
 void checkroundtrip(const Bytes& src, const std::string& what) {
     const Bytes stream = encoded(src);
     ASSERT_EQ(stream, referenceencode(src)) << what;
-    ASSERT_LE(stream.size(), rlemaxstream(src.size())) << what;
+    ASSERT_LE(stream.size(), maxRleStreamLength(src.size())) << what;
     ASSERT_EQ(decoded(stream, src.size()), src) << what;
 }
 
@@ -170,7 +170,7 @@ TEST(Rle, TheLengthWordLimitsTheStream) {
         return src;
     };
     const Bytes fits = make(64034);
-    ASSERT_EQ(rleencode(fits.data(), fits.size(), nullptr), 65535u);
+    ASSERT_EQ(encodeRleStream(fits.data(), fits.size(), nullptr), 65535u);
     const auto block = compressRle(fits);
     ASSERT_TRUE(block.has_value());
     EXPECT_EQ((*block)[0], 0xFF);
@@ -180,7 +180,7 @@ TEST(Rle, TheLengthWordLimitsTheStream) {
     EXPECT_EQ(back.data, fits);
 
     const Bytes toolong = make(64035);
-    ASSERT_EQ(rleencode(toolong.data(), toolong.size(), nullptr), 65536u);
+    ASSERT_EQ(encodeRleStream(toolong.data(), toolong.size(), nullptr), 65536u);
     EXPECT_FALSE(compressRle(toolong).has_value());
 }
 
@@ -280,7 +280,7 @@ TEST(Rle, MalformedStreamsAreReportedWithoutWritingPastTheLimit) {
     };
     for (const Case& c : cases) {
         Bytes out(c.limit); // exactly the limit, so that the sanitizer sees any overrun
-        const RleDecoded d = rledecode(c.stream.data(), c.stream.size(), out.data(), c.limit);
+        const RleDecoded d = decodeRleStream(c.stream.data(), c.stream.size(), out.data(), c.limit);
         EXPECT_EQ(d.error, c.error) << c.what;
         EXPECT_EQ(d.length, c.length) << c.what;
     }
