@@ -21,6 +21,13 @@ Effect ConversionDocument::recompute() {
     return e;
 }
 
+void ConversionDocument::convertTransparent() {
+    if (transparentAsBackground_ && source_.hasTransparency())
+        converted_ = withTransparentAsBackground(source_, swapRedBlue(state_.settings.bkColor));
+    else
+        converted_ = Picture();
+}
+
 Result<Effect> ConversionDocument::loadSource(Picture picture) {
     if (picture.empty() ||
         picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height)
@@ -28,12 +35,16 @@ Result<Effect> ConversionDocument::loadSource(Picture picture) {
     const int w = picture.width, h = picture.height;
     source_ = std::move(picture);
     Result<Effect> sized = setSourceSize(w, h);
+    convertTransparent();
     return sized;
 }
 
 Result<Effect> ConversionDocument::setSourceSize(int width, int height) {
     if (width < 1 || height < 1) return Result<Effect>::failure(kNoSource);
-    if (source_.width != width || source_.height != height) source_ = Picture();
+    if (source_.width != width || source_.height != height) {
+        source_ = Picture();
+        converted_ = Picture();
+    }
     sourceWidth_ = width;
     sourceHeight_ = height;
     grid_ = {1, 1};
@@ -44,6 +55,7 @@ Result<Effect> ConversionDocument::setSourceSize(int width, int height) {
 }
 
 Picture ConversionDocument::releaseSource() {
+    converted_ = Picture();
     return std::exchange(source_, Picture());
 }
 
@@ -88,8 +100,18 @@ Effect ConversionDocument::setBackground(bool on) {
 
 Effect ConversionDocument::setBackgroundColor(uint32_t tcolor) {
     state_.settings.bkColor = tcolor;
+    convertTransparent();
     Effect e;
     e.preview = hasSource();
+    return e;
+}
+
+Effect ConversionDocument::setTransparentAsBackground(bool on) {
+    if (transparentAsBackground_ == on) return {};
+    transparentAsBackground_ = on;
+    convertTransparent();
+    Effect e;
+    e.preview = hasSource() && source_.hasTransparency();
     return e;
 }
 
@@ -164,23 +186,24 @@ void ConversionDocument::setAnimLink(AnimLink anim) {
 
 Status ConversionDocument::renderPreview(Picture& preview, int threads) const {
     if (source_.empty()) return Status::failure(kNoSource);
-    return render(state_.settings, state_.modes, state_.gamma, source_, grid_, preview, nullptr,
-                  threads);
+    return render(state_.settings, state_.modes, state_.gamma, convertedSource(), grid_, preview,
+                  nullptr, threads);
 }
 
 Status ConversionDocument::renderWithImage(Picture& preview, std::vector<uint8_t>& image,
                                            bool mlcOrder, int threads) const {
     if (source_.empty()) return Status::failure(kNoSource);
     const ImageOutput build{state_.geometry, mlcOrder, image};
-    return render(state_.settings, state_.modes, state_.gamma, source_, grid_, preview, &build,
-                  threads);
+    return render(state_.settings, state_.modes, state_.gamma, convertedSource(), grid_, preview,
+                  &build, threads);
 }
 
 Status ConversionDocument::renderInPlace(std::vector<uint8_t>& image, bool mlcOrder, int threads) {
     if (source_.empty()) return Status::failure(kNoSource);
     const ImageOutput build{state_.geometry, mlcOrder, image};
-    return render(state_.settings, state_.modes, state_.gamma, source_, grid_, source_, &build,
-                  threads);
+    // With transparent pixels as background the converted copy is read and the source written.
+    return render(state_.settings, state_.modes, state_.gamma, convertedSource(), grid_, source_,
+                  &build, threads);
 }
 
 Status ConversionDocument::prepareBands(BandRender& bands, std::vector<uint8_t>& image,
@@ -194,8 +217,8 @@ Status ConversionDocument::prepareBands(BandRender& bands, std::vector<uint8_t>&
 ExportResult ConversionDocument::exportImage(const ExportControls& controls, ExportPrompts& prompts,
                                              Picture* preview) {
     static const Picture none;
-    ExportResult result =
-        poku::exportImage(state_, hasSource() ? source_ : none, grid_, controls, prompts, preview);
+    ExportResult result = poku::exportImage(state_, hasSource() ? convertedSource() : none, grid_,
+                                            controls, prompts, preview);
     if (result.geometry) state_.geometry = *result.geometry;
     return result;
 }

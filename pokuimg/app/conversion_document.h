@@ -44,8 +44,13 @@ class ConversionDocument {
 
     // --- What the document holds ------------------------------------------------------------
     bool hasSource() const { return sourceWidth_ > 0 && sourceHeight_ > 0; }
-    // The source picture; empty for a source known by its size only (setSourceSize).
+    // The source picture as loaded (its transparent pixels marked); empty for a source known by
+    // its size only (setSourceSize).
     const Picture& source() const { return source_; }
+    // The picture the conversion reads: the source, with each transparent pixel in the
+    // background colour while transparent pixels count as background.
+    const Picture& convertedSource() const { return converted_.empty() ? source_ : converted_; }
+    bool transparentAsBackground() const { return transparentAsBackground_; }
     int sourceWidth() const { return sourceWidth_; }
     int sourceHeight() const { return sourceHeight_; }
     TileCounts tileGrid() const { return grid_; }
@@ -83,8 +88,11 @@ class ConversionDocument {
     Effect setLayout(std::optional<BufferLayout> layout);
     Effect setStabilize(bool on);
     Effect setBackground(bool on);
-    // The transparent colour as a TColor (0x00BBGGRR).
+    // The transparent colour as a TColor (0x00BBGGRR); transparent pixels follow it.
     Effect setBackgroundColor(uint32_t tcolor);
+    // Whether the source's transparent pixels convert as the background colour (the start) or
+    // as the colour they store.
+    Effect setTransparentAsBackground(bool on);
     // A value outside the filter's scroll-bar range is refused and changes nothing.
     Result<Effect> setFilter(Filter filter, int value);
     Effect setCfxPalette(const CfxPalette& palette);
@@ -125,8 +133,12 @@ class ConversionDocument {
   private:
     // Computes the geometry again when a source is loaded; what that refreshes.
     Effect recompute();
+    // converted_ made again from the source, the choice and the background colour.
+    void convertTransparent();
 
     Picture source_;
+    Picture converted_; // empty unless transparent pixels of the source count as background
+    bool transparentAsBackground_ = true;
     int sourceWidth_ = 0;
     int sourceHeight_ = 0;
     TileCounts grid_;

@@ -10,6 +10,7 @@
 #include "pokuimg/cli/render_command.h"
 #include "pokuimg/cli/sequence_command.h"
 #include "pokuimg/cli/settings_flags.h"
+#include "pokuimg/cli/source_flags.h"
 
 #include <string>
 
@@ -52,12 +53,12 @@ const CommandEntry kCommands[] = {
      runCommand<SequenceCommand>,
      commandHelp<SequenceCommand>},
     {"render",
-     {"render INPUT [SETTINGS] [--preview OUT.bmp|OUT.png] [--image OUT.bin]\n"
-      "                          [--mlc-order]"},
+     {"render INPUT [SETTINGS] [SOURCE] [--preview OUT.bmp|OUT.png]\n"
+      "                          [--image OUT.bin] [--mlc-order]"},
      runCommand<RenderCommand>,
      commandHelp<RenderCommand>},
     {"convert",
-     {"convert INPUT [SETTINGS] [EXPORT] -o OUTPUT"},
+     {"convert INPUT [SETTINGS] [SOURCE] [EXPORT] -o OUTPUT"},
      runCommand<ConvertCommand>,
      commandHelp<ConvertCommand>},
     {"font",
@@ -79,7 +80,8 @@ const CommandEntry kCommands[] = {
 };
 
 // The full help of --help: the commands, every flag, examples that run as they stand (in a
-// folder holding scene.bmp, sprites.bmp and walk.txt), the picture limits and the exit codes.
+// folder holding scene.bmp, sprites.bmp, walk.txt and walk.gif), the picture limits and the exit
+// codes.
 const std::string& helpText() {
     static const std::string text = [] {
         std::vector<cmdline::UsageLine> usage;
@@ -99,14 +101,16 @@ const std::string& helpText() {
                "next argument or after \"=\" (--colors=7).\n"
                "\n" +
                cmdline::helpRows(SettingsFlags().flags()) + "\n" +
+               cmdline::helpRows(SourceFlags().flags()) + "\n" +
                cmdline::helpRows(ConvertCommand().exportFlags()) +
                "\n"
                "Warnings are printed on stderr as the Attention! window lists them; the export "
                "goes on\n"
                "unless --strict is given.\n"
                "\n"
-               "EXAMPLES (in a folder with scene.bmp, sprites.bmp and the animation program "
-               "walk.txt):\n"
+               "EXAMPLES (in a folder with scene.bmp, sprites.bmp, the animation program "
+               "walk.txt and\n"
+               "the animated picture walk.gif):\n"
                "  pokuimg-cli sequence '$0800' '$0000' '$F800'\n"
                "  pokuimg-cli sequence --mode grey --save three.cmu -- '$0800' '$0000' '$F800'\n"
                "  pokuimg-cli render scene.bmp --colors 7 --dither 3 --preview preview.png\n"
@@ -137,6 +141,15 @@ const std::string& helpText() {
                "  pokuimg-cli convert sprites.bmp --colors 4 --tiles 4x1 --font "
                "65:0,66:1,67:2,68:3\n"
                "      --anim walk.txt --rle --append -o sprites.img\n"
+               "  pokuimg-cli convert walk.gif --colors 4 --frames --bk --alpha background -o "
+               "walk.img\n"
+               "  pokuimg-cli render walk.gif --alpha ignore --preview walk.png\n"
+               "  pokuimg-cli convert --font-from \"DejaVu Sans\" --size 12 --tile-size 12x16 "
+               "--chars 32-126\n"
+               "      --colors bw -o font.img\n"
+               "  pokuimg-cli render --font-from \"DejaVu Sans Mono\" --size 14 --tile-size 9x16 "
+               "--chars '$20-$7E'\n"
+               "      --bold --no-antialias --baseline 12 --preview mono-font.png\n"
                "  pokuimg-cli convert sprites.bmp --colors bw --tiles 4x1 --format cat-mlc\n"
                "      --item-name SPRITES --tile-names BALL,HEART,GHOST,ARROW -o sprites.cat\n"
                "  pokuimg-cli font \"DejaVu Sans\" --size 12 --tile-size 12x16 --chars 32-126 -o "

@@ -149,14 +149,24 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
         return cmdline::kTaken;
     };
     const cmdline::FlagGroup ownFlags = flags(), exportTable = exportFlags(),
-                             settingsFlags = settings_.flags();
-    const cmdline::Parsed parsed =
-        cmdline::parseArguments(args, 0, {&ownFlags, &exportTable, &settingsFlags}, syntax);
+                             settingsFlags = settings_.flags(), sourceFlags = source_.flags();
+    const cmdline::Parsed parsed = cmdline::parseArguments(
+        args, 0, {&ownFlags, &exportTable, &settingsFlags, &sourceFlags}, syntax);
     if (parsed.error) return usage(parsed.error->text);
-    if (input_.empty()) return usage("convert needs an INPUT picture");
+    if (const auto wrong = source_.check("convert", !input_.empty(), !animPath_.empty(),
+                                         font_.has_value(), settings_))
+        return usage(wrong->text);
     if (!output_) return usage("convert needs -o OUTPUT");
     app::ConversionDocument doc;
-    if (!loadInputPicture(input_, settings_, err, doc)) return kRefused;
+    SourceExtras extras;
+    if (!loadInputPicture(input_, settings_, source_, err, doc, extras)) return kRefused;
+    // A font drawn in place of INPUT links its char assignment as --font would.
+    if (extras.fontCodes) {
+        std::vector<FontEntry> entries;
+        for (size_t tile = 0; tile < extras.fontCodes->size(); ++tile)
+            entries.push_back({(*extras.fontCodes)[tile], static_cast<int32_t>(tile)});
+        font_ = std::move(entries);
+    }
     const int64_t tiles = static_cast<int64_t>(doc.tileGrid().cols) * doc.tileGrid().rows;
 
     // The char assignment window's "OK": the table cut down to the font link data.
@@ -176,17 +186,22 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
         doc.setFontLink(std::move(*link));
         controls_.linkFont = true;
     }
-    // The animation window's "OK": the program compiled against the grid, cut to the link data.
+    // The animation window's "OK": the program (the file's, or that of the frames' delays)
+    // compiled against the grid, cut to the link data.
+    std::optional<std::vector<std::string>> program;
     if (!animPath_.empty()) {
         const Result<Bytes> text = readFileBounded(animPath_, kMaxProgramBytes);
         if (!text) {
             err << kUnableToRead << '\n';
             return kRefused;
         }
-        const VamCompile compiled =
-            compilevamlines(splitProgramLines(std::string_view(
-                                reinterpret_cast<const char*>(text->data()), text->size())),
-                            tiles);
+        program = splitProgramLines(
+            std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    } else if (source_.frames()) {
+        program = extras.animationLines;
+    }
+    if (program) {
+        const VamCompile compiled = compilevamlines(*program, tiles);
         if (!compiled.status) {
             err << compiled.status.message << '\n';
             return kRefused;

@@ -4,6 +4,7 @@
 
 #include "base/command_line.h"
 #include "pokuimg/cli/settings_flags.h"
+#include "pokuimg/cli/source_flags.h"
 #include "pokuimg/export/driver.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ class ConvertCommand {
         int32_t code, tile;
     };
     SettingsFlags settings_;
+    SourceFlags source_;
     ExportControls controls_;
     std::string input_, animPath_;
     std::optional<std::string> output_, name_, itemName_;

@@ -1,16 +1,49 @@
-// Loading INPUT and applying SETTINGS, for render and convert.
+// Loading the source and applying SETTINGS and SOURCE, for render and convert.
 #include "pokuimg/cli/input_picture.h"
 
+#include "pokuimg/anim/frame_program.h"
 #include "pokuimg/cli/qt_part.h"
+#include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
 
 namespace poku::cli {
 
-bool loadInputPicture(const std::string& path, const SettingsFlags& settings, std::ostream& err,
-                      app::ConversionDocument& doc) {
-    // Pictures other than the direct bitmaps go to the Qt part, loaded only for them.
-    io::setOtherPictureDecoder(&decodeThroughQtPart);
-    Result<Picture> source = io::loadPictureFile(path);
+namespace {
+
+// The source picture the flags name, and what comes with it; `frameCount` is set for --frames.
+Result<Picture> loadSource(const std::string& path, const SourceFlags& flags, std::ostream& err,
+                           SourceExtras& extras, int& frameCount) {
+    if (!flags.frames() && !flags.fromFont()) {
+        // Pictures other than the direct bitmaps go to the Qt part, loaded only for them.
+        io::setOtherPictureDecoder(&decodeThroughQtPart);
+        return io::loadPictureFile(path);
+    }
+    const QtPart* part = qtPart();
+    if (flags.frames()) {
+        if (part == nullptr) return Result<Picture>::failure(io::kLoadFileMessage);
+        Result<io::FrameSheet> sheet = part->loadFrameSheet(path);
+        if (!sheet) return Result<Picture>::failure(sheet.message);
+        extras.animationLines = frameAnimationLines(sheet->delays);
+        frameCount = sheet->frames;
+        return Result<Picture>::of(std::move(sheet->sheet));
+    }
+    if (part == nullptr) return Result<Picture>::failure(kNoQtPart);
+    Result<io::FontSheet> sheet = part->renderFontSheet(flags.fontRequest());
+    if (!sheet) return Result<Picture>::failure("pokuimg-cli: " + sheet.message);
+    for (const std::string& warning : sheet->warnings)
+        err << warning << '\n';
+    extras.fontCodes = std::move(sheet->codes);
+    return Result<Picture>::of(std::move(sheet->sheet));
+}
+
+} // namespace
+
+bool loadInputPicture(const std::string& path, const SettingsFlags& settings,
+                      const SourceFlags& sourceFlags, std::ostream& err,
+                      app::ConversionDocument& doc, SourceExtras& extras) {
+    int frameCount = 0;
+    SourceExtras loaded;
+    Result<Picture> source = loadSource(path, sourceFlags, err, loaded, frameCount);
     if (!source) {
         err << source.message << '\n';
         return false;
@@ -23,11 +56,21 @@ bool loadInputPicture(const std::string& path, const SettingsFlags& settings, st
         err << applied.message << '\n';
         return false;
     }
-    const TileCounts grid = next.tileGrid();
+    // One tile per frame (the flags allow no grid of their own beside --frames).
+    const TileCounts grid = frameCount > 0 ? TileCounts{frameCount, 1} : next.tileGrid();
+    next.setTransparentAsBackground(sourceFlags.alpha() == SourceFlags::Alpha::Background);
     (void)next.loadSource(std::move(*source));
     (void)next.setTileGrid(grid);
     doc = std::move(next);
+    extras = std::move(loaded);
     return true;
+}
+
+bool loadInputPicture(const std::string& path, const SettingsFlags& settings, std::ostream& err,
+                      app::ConversionDocument& doc) {
+    const SourceFlags defaults;
+    SourceExtras extras;
+    return loadInputPicture(path, settings, defaults, err, doc, extras);
 }
 
 } // namespace poku::cli

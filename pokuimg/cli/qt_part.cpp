@@ -4,6 +4,8 @@
 #include "pokuimg/cli/qt_part.h"
 
 #include "pokuimg/cli/font_command.h"
+#include "pokuimg/io/font_sheet.h"
+#include "pokuimg/io/frame_sheet.h"
 #include "pokuimg/io/qt_picture_decoder.h"
 
 #include <QtGlobal>
@@ -22,11 +24,23 @@ Result<Picture> decodeQuietly(const uint8_t* data, size_t size) {
     return picture;
 }
 
+Result<io::FrameSheet> loadFramesQuietly(const std::string& path) {
+    const QtMessageHandler previous = qInstallMessageHandler(quietQtMessage);
+    Result<io::FrameSheet> sheet = io::loadFrameSheet(path);
+    qInstallMessageHandler(previous);
+    return sheet;
+}
+
+Result<io::FontSheet> renderFont(const io::FontSheetRequest& request) {
+    ensureFontRendering();
+    return io::renderFontSheet(request);
+}
+
 int runFont(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     return FontCommand().run(args, out, err);
 }
 
-constexpr QtPart kPart = {&decodeQuietly, &runFont};
+constexpr QtPart kPart = {&decodeQuietly, &runFont, &loadFramesQuietly, &renderFont};
 
 } // namespace
 } // namespace poku::cli

@@ -1,10 +1,13 @@
-// The part of pokuimg-cli that needs Qt (pictures other than the direct bitmaps, and the font
-// command), kept out of the program so that the bitmap paths start without loading Qt: linked
-// into a test program, or else loaded from the module pokuimg-cli-qt.so on first need.
+// The part of pokuimg-cli that needs Qt (pictures other than the direct bitmaps, animated
+// pictures, fonts and the font command), kept out of the program so that the bitmap paths start
+// without loading Qt: linked into a test program, or else loaded from the module pokuimg-cli-qt.so
+// on first need.
 #pragma once
 
 #include "base/picture.h"
 #include "base/result.h"
+#include "pokuimg/io/font_sheet.h"
+#include "pokuimg/io/frame_sheet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +23,10 @@ struct QtPart {
     Result<Picture> (*decodePicture)(const uint8_t* data, size_t size);
     int (*runFontCommand)(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err);
+    // Every frame of an animated picture file in one row (io::loadFrameSheet, quietly).
+    Result<io::FrameSheet> (*loadFrameSheet)(const std::string& path);
+    // A font drawn into a sheet of character tiles (io::renderFontSheet, Qt started for it).
+    Result<io::FontSheet> (*renderFontSheet)(const io::FontSheetRequest& request);
 };
 
 // The part linked in (see linkQtPart), else the one of the module beside the program or in its

@@ -321,17 +321,23 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
         input_ = arg;
         return cmdline::kTaken;
     };
-    const cmdline::FlagGroup ownFlags = flags(), settingsFlags = settings_.flags();
+    const cmdline::FlagGroup ownFlags = flags(), settingsFlags = settings_.flags(),
+                             sourceFlags = source_.flags();
     const cmdline::Parsed parsed =
-        cmdline::parseArguments(args, 0, {&settingsFlags, &ownFlags}, syntax);
+        cmdline::parseArguments(args, 0, {&settingsFlags, &sourceFlags, &ownFlags}, syntax);
     if (parsed.error) return usage(parsed.error->text);
-    if (input_.empty()) return usage("render needs an INPUT picture");
-    if (const std::optional<int> streamed =
-            renderStreamed(input_, settings_, previewPath_, imagePath_, mlcOrder_, err))
-        return *streamed;
+    if (const auto wrong = source_.check("render", !input_.empty(), false, false, settings_))
+        return usage(wrong->text);
+    // A bitmap read straight from its file has no transparent pixels: --alpha changes nothing
+    // there.
+    if (!source_.frames() && !source_.fromFont())
+        if (const std::optional<int> streamed =
+                renderStreamed(input_, settings_, previewPath_, imagePath_, mlcOrder_, err))
+            return *streamed;
 
     app::ConversionDocument doc;
-    if (!loadInputPicture(input_, settings_, err, doc)) return kRefused;
+    SourceExtras extras;
+    if (!loadInputPicture(input_, settings_, source_, err, doc, extras)) return kRefused;
     // SETTINGS only accept a tile grid that divides the picture, so every pixel gets a colour of
     // its own and the source, not needed afterwards, is rendered in place.
     Bytes image;

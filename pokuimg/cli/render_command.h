@@ -4,6 +4,7 @@
 
 #include "base/command_line.h"
 #include "pokuimg/cli/settings_flags.h"
+#include "pokuimg/cli/source_flags.h"
 
 #include <ostream>
 #include <string>
@@ -19,6 +20,7 @@ class RenderCommand {
 
   private:
     SettingsFlags settings_;
+    SourceFlags source_;
     std::string input_, previewPath_, imagePath_;
     bool mlcOrder_ = false;
 };

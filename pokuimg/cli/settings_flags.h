@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace poku::cli {
@@ -35,6 +36,13 @@ class SettingsFlags {
     // sequence file or sequence the windows would refuse) leaves `doc` unchanged and carries the
     // message. Works on a copy of `doc`: run it before the picture itself is handed over.
     Status apply(app::ConversionDocument& doc) const;
+
+    // Whether --tiles or --tile-size was given, and the tile size --tile-size gave.
+    bool gridGiven() const { return gridKind_ != GridKind::None; }
+    std::optional<std::pair<int, int>> tileSize() const {
+        if (gridKind_ != GridKind::Sizes) return std::nullopt;
+        return std::pair{gridA_, gridB_};
+    }
 
   private:
     using Command = std::function<Status(app::ConversionDocument&)>;

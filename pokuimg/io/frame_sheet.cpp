@@ -142,6 +142,16 @@ Result<FrameSheet> readSheet(OpenReader& open) {
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)
                 out.sheet.at(static_cast<int>(frame * w) + x, y) = picture.at(x, y);
+        // The frames' transparent pixels stay transparent in the sheet.
+        if (picture.hasTransparency()) {
+            if (out.sheet.transparent.empty())
+                out.sheet.transparent.assign(out.sheet.pixels.size(), 0);
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x)
+                    if (picture.transparentAt(x, y))
+                        out.sheet.transparent[static_cast<size_t>(y) * out.sheet.width +
+                                              static_cast<size_t>(frame * w + x)] = 1;
+        }
         out.delays.push_back(gif ? gifDelays[static_cast<size_t>(frame)]
                                  : std::max(reader.nextImageDelay(), 0) / 10);
     }

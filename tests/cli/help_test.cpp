@@ -3,6 +3,7 @@
 #include "base/picture.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/support/gif_writer.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,9 @@ const std::vector<std::string> kCliFlags = {
     "--bk", "--no-bk", "--bkcolor", "--brightness", "--contrast", "--contrast-mid", "--red",
     "--green", "--blue", "--gamma", "--gamma-dir", "--gamma-generate", "--gamma-view", "--sequence",
     "--sequence-lines", "--sequence-mode", "--palette",
+    // SOURCE
+    "--alpha", "--frames", "--font-from", "--size", "--chars", "--bold", "--no-antialias",
+    "--baseline",
     // EXPORT
     "--format", "--no-header", "--append", "--rle", "--font", "--anim", "--name", "--item-name",
     "--tile-names", "--strict",
@@ -142,6 +146,11 @@ TEST(CliHelp, EveryExampleRunsWithoutAWarning) {
     fs::copy_file(kSamples + "/scene.bmp", "scene.bmp");
     fs::copy_file(kSamples + "/sprites.bmp", "sprites.bmp");
     std::ofstream("walk.txt") << "0,10\n1,10\n2,25\n3,10\n";
+    std::vector<test::GifFrame> frames;
+    for (uint8_t k = 0; k < 4; ++k)
+        frames.push_back({0, 0, 16, 16, std::vector<uint8_t>(256, k), 10, 0, k == 0 ? 0 : -1});
+    test::writeFileBytes(
+        "walk.gif", test::composeGif(16, 16, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}, frames));
     for (const std::string& command : commands) {
         std::vector<std::string> args = words(command);
         args.erase(args.begin());
@@ -151,7 +160,8 @@ TEST(CliHelp, EveryExampleRunsWithoutAWarning) {
     }
     for (const char* made :
          {"three.cmu", "preview.png", "scene.bin", "scene.img", "scene.c", "scene.pas", "scene.asm",
-          "scene.cat", "sprites.img", "sprites.cat", "sprite3.png", "scene-back.bmp"})
+          "scene.cat", "sprites.img", "sprites.cat", "sprite3.png", "scene-back.bmp", "walk.img",
+          "walk.png", "font.img", "mono-font.png"})
         EXPECT_TRUE(fs::is_regular_file(made)) << made;
 }
 

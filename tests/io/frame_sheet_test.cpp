@@ -48,6 +48,22 @@ TEST(FrameSheet, LaterFramesAreComposedOverEarlierOnes) {
     EXPECT_EQ(sheet->sheet.at(3 + 2, 2), 0xFF0000u);
 }
 
+TEST(FrameSheet, TransparentPixelsOfEachFrameStayTransparent) {
+    // Frame 1 draws index 0 as transparent in its left column; frame 2 is opaque.
+    const test::TempDir dir("poku-frames");
+    GifFrame clear = whole(2, 2, 1, 10);
+    clear.indices = {0, 1, 0, 1};
+    clear.transparent = 0;
+    clear.disposal = 2;
+    test::writeFileBytes(dir.file("clear.gif"),
+                         test::composeGif(2, 2, kPalette, {clear, whole(2, 2, 2, 10)}));
+    const Result<io::FrameSheet> sheet = io::loadFrameSheet(dir.file("clear.gif"));
+    ASSERT_TRUE(sheet) << sheet.message;
+    ASSERT_TRUE(sheet->sheet.hasTransparency());
+    EXPECT_EQ(sheet->sheet.transparent, (std::vector<uint8_t>{1, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(sheet->sheet.at(1, 0), 0xFF0000u);
+}
+
 TEST(FrameSheet, StillPicturesAndBrokenFiles) {
     const test::TempDir dir("poku-frames");
     ASSERT_TRUE(io::savePictureFile(dir.file("still.png"), Picture(2, 2, 0xFF0000)));
