@@ -282,6 +282,7 @@ cmdline::Taken SettingsFlags::setGrid(bool counts, const char* flag, const char*
         return cmdline::UsageError{"--tiles and --tile-size cannot be combined"};
     gridCounts_ = counts;
     const auto [a, b] = *pair;
+    if (!counts) tileSize_ = std::pair{a, b};
     return then(kTileGrid, [counts, a, b](ConversionDocument& doc) {
         const int w = doc.sourceWidth(), h = doc.sourceHeight();
         const std::string picture =

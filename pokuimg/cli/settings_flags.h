@@ -38,11 +38,8 @@ class SettingsFlags {
     Status apply(app::ConversionDocument& doc) const;
 
     // Whether --tiles or --tile-size was given, and the tile size --tile-size gave.
-    bool gridGiven() const { return gridKind_ != GridKind::None; }
-    std::optional<std::pair<int, int>> tileSize() const {
-        if (gridKind_ != GridKind::Sizes) return std::nullopt;
-        return std::pair{gridA_, gridB_};
-    }
+    bool gridGiven() const { return gridCounts_.has_value(); }
+    std::optional<std::pair<int, int>> tileSize() const { return tileSize_; }
 
   private:
     using Command = std::function<Status(app::ConversionDocument&)>;
@@ -73,6 +70,7 @@ class SettingsFlags {
 
     std::array<Command, kStepCount> steps_;
     std::optional<bool> gridCounts_; // --tiles (true) or --tile-size (false)
+    std::optional<std::pair<int, int>> tileSize_;
     std::optional<GammaPreset> gammaPreset_;
     std::string gammaFile_;
     std::optional<bool> gammaCalcDir_;
