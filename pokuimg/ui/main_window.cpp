@@ -5,8 +5,6 @@
 #include "pokuimg/ui/guarded.h"
 
 #include "base/picture.h"
-#include "pokuimg/core/render.h"
-#include "pokuimg/export/driver.h"
 #include "pokuimg/io/clipboard.h"
 #include "pokuimg/io/picture_file.h"
 #include "pokuimg/ui/animation_dialog.h"
@@ -479,8 +477,8 @@ QWidget* MainWindow::createCommandsTab() {
 }
 
 void MainWindow::createSideWindows() {
-    gammaDialog_ = new GammaDialog(state_, dialogs_, this);
-    sequenceDialog_ = new SequenceDialog(state_, dialogs_, this);
+    gammaDialog_ = new GammaDialog(sideState_, dialogs_, this);
+    sequenceDialog_ = new SequenceDialog(sideState_, dialogs_, this);
     charAssignDialog_ = new CharAssignDialog(dialogs_, this);
     animationDialog_ = new AnimationDialog(dialogs_, this);
     cfxPaletteDialog_ = new CfxPaletteDialog(dialogs_, this);
@@ -526,8 +524,8 @@ void MainWindow::connectControls() {
     on(colorModeList_, &QComboBox::currentTextChanged, &MainWindow::selectColorMode);
     on(ditheringList_, &QComboBox::currentTextChanged, &MainWindow::selectDithering);
     on(spriteList_, &QComboBox::currentTextChanged, &MainWindow::selectSprites);
-    on(bufferLayoutList_, &QComboBox::currentTextChanged, &MainWindow::recomputeGeometry);
-    on(stabilizeCheck_, &QCheckBox::clicked, &MainWindow::recomputeGeometry);
+    on(bufferLayoutList_, &QComboBox::currentTextChanged, &MainWindow::selectBufferLayout);
+    on(stabilizeCheck_, &QCheckBox::clicked, &MainWindow::setStabilize);
     on(viewSplitter_, &QSplitter::splitterMoved, &MainWindow::rememberSplitRatio);
     for (int i = 0; i < 6; ++i) {
         connect(filterBars_[i], &QScrollBar::valueChanged, this,
@@ -595,35 +593,47 @@ void MainWindow::setTileField(int field, const QString& text) {
 }
 
 void MainWindow::showNewSource() {
-    const int W = sourceView_->picture().width;
-    const int H = sourceView_->picture().height;
+    const Result<app::Effect> loaded = document_.loadSource(sourceView_->picture());
+    if (!loaded) {
+        showChanges(loaded);
+        return;
+    }
+    const int W = document_.sourceWidth(), H = document_.sourceHeight();
     sourceSizeLabel_->setText(QString("Src Dim: %1 x %2").arg(W).arg(H));
     setTileField(0, "1");
     setTileField(1, "1");
     setTileField(2, QString::number(W));
     setTileField(3, QString::number(H));
-    // The destination shows the preview in one frame; it is rendered from the source view's
-    // picture and grid.
+    // The destination shows the whole preview in one frame.
     destinationView_->setPicture(Picture(W, H, 0x00FFFFFF));
-    recomputeGeometry();
-    renderPreview();
+    showChanges(loaded);
 }
 
-// --- Geometry and rendering -----------------------------------------------------------------
+// --- What a command changed -----------------------------------------------------------------
 
-void MainWindow::readTileControls() {
-    state_.settings.sprites = spritesFromText(listText(spriteList_));
-    state_.settings.layout = layoutFromText(listText(bufferLayoutList_));
-    state_.settings.stabilize = stabilizeCheck_->isChecked();
+void MainWindow::showChanges(const app::Effect& effect) {
+    if (effect.palette != PaletteRequest::None) {
+        const auto preset = effect.palette == PaletteRequest::Virtual ? CfxPaletteChoice::Virtual
+                                                                      : CfxPaletteChoice::Real;
+        document_.setCfxPalette(chooseCfxPalette(*cfxPaletteDialog_, dialogs_, preset));
+    }
+    if (effect.grid) {
+        const TileCounts grid = document_.tileGrid();
+        sourceView_->setTileGrid(grid.cols, grid.rows);
+    }
+    if (effect.geometry) showQuickInfo();
+    if (effect.preview) renderPreview();
 }
 
-void MainWindow::recomputeGeometry() {
-    if (!sourceView_->hasPicture()) return;
-    const Picture& source = sourceView_->picture();
-    readTileControls();
-    state_.geometry = computeGeometry(state_.settings, state_.modes, source.width, source.height,
-                                      {sourceView_->tileCols(), sourceView_->tileRows()});
-    const QuickInfo info = quickInfo(state_.geometry, state_.settings.colorMode);
+void MainWindow::showChanges(const Result<app::Effect>& effect) {
+    if (effect)
+        showChanges(*effect);
+    else
+        warn(QString::fromStdString(effect.message));
+}
+
+void MainWindow::showQuickInfo() {
+    const QuickInfo info = document_.quickInfo();
     for (int i = 0; i < 6; ++i) {
         quickInfoValues_[i]->setText(QString::fromStdString(info[i].text));
         setTextColor(quickInfoValues_[i], info[i].red ? QColor(255, 0, 0) : QColor(0, 0, 0));
@@ -632,10 +642,8 @@ void MainWindow::recomputeGeometry() {
 
 void MainWindow::renderPreview() {
     if (!destinationView_->hasPicture()) return;
-    const Status st = destinationView_->changePixels([this](Picture& preview) {
-        return poku::render(state_.settings, state_.modes, state_.gamma, sourceView_->picture(),
-                            {sourceView_->tileCols(), sourceView_->tileRows()}, preview);
-    });
+    const Status st = destinationView_->changePixels(
+        [this](Picture& preview) { return document_.renderPreview(preview); });
     if (!st) warn(QString::fromStdString(st.message));
 }
 
@@ -665,77 +673,56 @@ void MainWindow::exportDestination() {
     c.rle = rleCheck_->isChecked();
     c.linkFont = linkFontCheck_->isChecked();
     c.linkAnim = linkAnimationCheck_->isChecked();
-    readTileControls();
     QtExportPrompts prompts(this, dialogs_, *warningDialog_);
-    // Without a source the export refuses before it reads the picture or renders.
+    // The export's build renders the preview again when there is one.
     if (!destinationView_->hasPicture()) {
-        exportImage(state_, Picture(), {1, 1}, c, prompts, nullptr);
+        document_.exportImage(c, prompts);
         return;
     }
-    destinationView_->changePixels([&](Picture& preview) {
-        const ExportResult done =
-            exportImage(state_, sourceView_->picture(),
-                        {sourceView_->tileCols(), sourceView_->tileRows()}, c, prompts, &preview);
-        // The export's geometry is the one the next export's warnings read.
-        if (done.geometry) state_.geometry = *done.geometry;
-    });
+    destinationView_->changePixels(
+        [&](Picture& preview) { document_.exportImage(c, prompts, &preview); });
 }
+
+// --- Controls -------------------------------------------------------------------------------
 
 void MainWindow::pickBackgroundColor() {
     const std::optional<QColor> c = dialogs_.pickColor(this, backgroundColorPanel_->color());
     if (!c || !c->isValid()) return;
     backgroundColorPanel_->setColor(*c);
-    state_.settings.bkColor = toTColor(*c);
-    renderPreview();
+    showChanges(document_.setBackgroundColor(toTColor(*c)));
 }
 
 void MainWindow::setCreateBackground() {
-    state_.settings.background = createBackgroundCheck_->isChecked();
-    recomputeGeometry();
-    renderPreview();
-}
-
-void MainWindow::askCfxPalette(int preset) {
-    state_.settings.cfxPalette =
-        chooseCfxPalette(*cfxPaletteDialog_, dialogs_, static_cast<CfxPaletteChoice>(preset));
+    showChanges(document_.setBackground(createBackgroundCheck_->isChecked()));
 }
 
 void MainWindow::selectColorMode() {
-    const std::optional<ColorModeItem> item = colorModeFromText(listText(colorModeList_));
-    if (!item) return;
-    switch (applyColorModeItem(state_.settings, *item)) {
-    case PaletteRequest::Virtual:
-        askCfxPalette(0);
-        break;
-    case PaletteRequest::Real:
-        askCfxPalette(1);
-        break;
-    case PaletteRequest::None:
-        break;
-    }
-    recomputeGeometry();
-    renderPreview();
+    showChanges(document_.setColorMode(colorModeFromText(listText(colorModeList_))));
 }
 
 void MainWindow::selectDithering() {
-    const std::optional<Dithering> dithering = ditheringFromText(listText(ditheringList_));
-    if (!dithering) return;
-    state_.settings.dithering = *dithering;
-    renderPreview();
+    showChanges(document_.setDithering(ditheringFromText(listText(ditheringList_))));
 }
 
 void MainWindow::selectSprites() {
-    if (spritesFromText(listText(spriteList_))) recomputeGeometry();
+    showChanges(document_.setSprites(spritesFromText(listText(spriteList_))));
+}
+
+void MainWindow::selectBufferLayout() {
+    showChanges(document_.setLayout(layoutFromText(listText(bufferLayoutList_))));
+}
+
+void MainWindow::setStabilize() {
+    showChanges(document_.setStabilize(stabilizeCheck_->isChecked()));
 }
 
 void MainWindow::applyFilter(int bar) {
-    if (bar < 0 || bar > 5) return;
-    state_.settings.filters.*kFilterRanges[bar].field = filterBars_[bar]->value();
-    renderPreview();
+    if (bar < 0 || bar >= static_cast<int>(kFilterCount)) return;
+    showChanges(document_.setFilter(static_cast<Filter>(bar), filterBars_[bar]->value()));
 }
 
 void MainWindow::resetFilter(int bar) {
-    if (bar < 0 || bar > 5) return;
+    if (bar < 0 || bar >= static_cast<int>(kFilterCount)) return;
     filterBars_[bar]->setValue(kFilterRanges[bar].start); // no change, no signal
 }
 
@@ -762,12 +749,12 @@ void MainWindow::zoomOut() {
 void MainWindow::applyTileField(int field) {
     if (field < 0 || field > 3) return;
     const int partner = (field + 2) % 4;
-    if (!sourceView_->hasPicture() || tileFieldBusy_[partner]) return;
+    if (!document_.hasSource() || tileFieldBusy_[partner]) return;
     QLineEdit* own = tileFields_[field];
     QLineEdit* other = tileFields_[partner];
     const bool columns = field % 2 == 0; // cols and width set columns, rows and height rows
     const bool isCount = field < 2;
-    const int dimension = columns ? sourceView_->picture().width : sourceView_->picture().height;
+    const int dimension = columns ? document_.sourceWidth() : document_.sourceHeight();
 
     setTextColor(own, Qt::black);
     tileFieldBusy_[field] = true;
@@ -776,31 +763,26 @@ void MainWindow::applyTileField(int field) {
         ~Lower() { flag = false; }
     } lower{tileFieldBusy_[field]};
 
+    // The partner shows the other side of the grid, or in red why the text is not taken.
+    auto partnerShows = [other](const QString& text, bool taken) {
+        setTextColor(other, taken ? Qt::black : Qt::red);
+        other->setText(text);
+    };
     bool ok = false;
     const int a = own->text().toInt(&ok);
-    if (!ok || a < 1) {
-        setTextColor(other, Qt::red);
-        other->setText("???");
-        return;
-    }
+    if (!ok || a < 1) return partnerShows("???", false);
     const double q = double(dimension) / a;
-    if (q != std::floor(q)) {
-        setTextColor(other, Qt::red);
-        other->setText(tileQuotientText(q, QLocale::system()));
-        return;
-    }
+    if (q != std::floor(q)) return partnerShows(tileQuotientText(q, QLocale::system()), false);
     const int count = isCount ? a : int(q);
-    const int cols = columns ? count : sourceView_->tileCols();
-    const int rows = columns ? sourceView_->tileRows() : count;
-    if (!sourceView_->setTileGrid(cols, rows)) {
-        // So many tiles that the view's 16-bit size cannot hold the grid: not taken.
-        setTextColor(other, Qt::red);
-        other->setText("???");
-        return;
-    }
-    setTextColor(other, Qt::black);
-    other->setText(QString::number(int(q)));
-    recomputeGeometry();
+    const TileCounts now = document_.tileGrid();
+    const TileCounts grid = columns ? TileCounts{count, now.rows} : TileCounts{now.cols, count};
+    // So many tiles that the view's 16-bit size cannot hold the grid: not taken either.
+    const Result<app::Effect> taken = sourceView_->tileGridFits(grid.cols, grid.rows)
+                                          ? document_.setTileGrid(grid)
+                                          : Result<app::Effect>::failure(ErrorCode::Refused);
+    if (!taken) return partnerShows("???", false);
+    partnerShows(QString::number(int(q)), true);
+    showChanges(taken);
 }
 
 // --- Pipette --------------------------------------------------------------------------------
@@ -822,8 +804,7 @@ void MainWindow::pickBackgroundFromSource(int x, int y) {
     if (!p) return;
     const uint32_t tcolor = swapRedBlue(sourceView_->picture().at(p->x, p->y));
     backgroundColorPanel_->setColor(fromTColor(tcolor));
-    state_.settings.bkColor = tcolor;
-    renderPreview();
+    showChanges(document_.setBackgroundColor(tcolor));
 }
 
 // --- Help banner ----------------------------------------------------------------------------
@@ -893,26 +874,40 @@ void MainWindow::rememberSplitRatio() {
 }
 
 // --- Side windows ---------------------------------------------------------------------------
+// Each side window edits sideState_, a copy of the document's state; the window commits what
+// it may have changed and shows the result only where the side window asks for it.
 
 void MainWindow::showGammaDialog() {
-    if (editGamma(*gammaDialog_, state_, dialogs_)) renderPreview();
+    sideState_ = document_.state();
+    const bool accepted = editGamma(*gammaDialog_, sideState_, dialogs_);
+    // A cancelled window has put the curve back but keeps the rest of its choices.
+    const ConversionSettings& s = sideState_.settings;
+    const app::Effect effect = document_.setGamma(sideState_.gamma, s.gammaGenerate, s.gammaView);
+    if (accepted) showChanges(effect);
 }
 
 void MainWindow::editSequenceTable() {
     const bool userSequenceListed =
-        colorModeList_->currentText().toStdString() == colorModeItems().back(); // "User sequence"
-    if (ui::editSequenceTable(*sequenceDialog_, state_, dialogs_, userSequenceListed)) {
-        recomputeGeometry();
-        renderPreview();
-    }
+        listText(colorModeList_) == colorModeItems().back(); // "User sequence"
+    sideState_ = document_.state();
+    const EmulationDescriptor before = sideState_.modes.usersequence;
+    const bool recompute =
+        ui::editSequenceTable(*sequenceDialog_, sideState_, dialogs_, userSequenceListed);
+    if (!recompute && sideState_.modes.usersequence == before) return;
+    const app::Effect effect = document_.setUserSequence(sideState_.modes.usersequence);
+    if (recompute) showChanges(effect);
 }
 
 void MainWindow::editFontAssignTable() {
-    editAssignTable(*charAssignDialog_, state_, dialogs_, *destinationView_, *sourceView_);
+    sideState_ = document_.state();
+    if (editAssignTable(*charAssignDialog_, sideState_, dialogs_, *destinationView_, *sourceView_))
+        document_.setFontLink(sideState_.font);
 }
 
 void MainWindow::editAnimationAssignTable() {
-    editAnimation(*animationDialog_, state_, dialogs_, *destinationView_, *sourceView_);
+    sideState_ = document_.state();
+    if (editAnimation(*animationDialog_, sideState_, dialogs_, *destinationView_, *sourceView_))
+        document_.setAnimLink(sideState_.anim);
 }
 
 } // namespace poku::ui

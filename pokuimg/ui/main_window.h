@@ -2,7 +2,7 @@
 // commands, and the side windows it shows.
 #pragma once
 
-#include "pokuimg/core/settings.h"
+#include "pokuimg/app/conversion_document.h"
 #include "pokuimg/core/state.h"
 
 #include <QCursor>
@@ -53,7 +53,9 @@ class MainWindow : public QWidget {
     MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    ConverterState& state() { return state_; }
+    // The conversion the window shows; its handlers change it only through its commands.
+    const app::ConversionDocument& document() const { return document_; }
+    const ConverterState& state() const { return document_.state(); }
     const QString& helpFile() const { return helpFile_; }
     void setHelpFile(const QString& path) { helpFile_ = path; }
     // The share of the "Source" group in the width of the two views.
@@ -100,6 +102,8 @@ class MainWindow : public QWidget {
     void selectColorMode();
     void selectDithering();
     void selectSprites();
+    void selectBufferLayout();
+    void setStabilize();
     void applyFilter(int bar);      // index into filterBars_
     void resetFilter(int bar);      // the "x" under filterBars_[bar]
     void applyTileField(int field); // index into tileFields_
@@ -112,15 +116,20 @@ class MainWindow : public QWidget {
     void applySplitRatio();
     void rememberSplitRatio();
 
-    // The views after a new source picture; the geometry and quick info; the preview.
+    // The source view's new picture becomes the document's source.
     void showNewSource();
-    void recomputeGeometry();
+    // Shows what a document command changed: asks for the CFX palette it requests, then shows
+    // the quick info and renders the preview as needed. A refusal is shown as a warning.
+    void showChanges(const app::Effect& effect);
+    void showChanges(const Result<app::Effect>& effect);
+    void showQuickInfo();
     void renderPreview();
-    void askCfxPalette(int preset);
-    // Copies the sprite, layout and stabilisation controls into the settings.
-    void readTileControls();
 
-    ConverterState state_;
+    app::ConversionDocument document_;
+    // The copy of the document's state that the side windows edit while they are shown (the
+    // gamma and sequence windows hold it from their start); what they change is committed
+    // to the document through its commands.
+    ConverterState sideState_;
     Dialogs& dialogs_;
     Shell& shell_;
     QString helpFile_;

@@ -97,11 +97,15 @@ void TileView::clear() {
     relayout();
 }
 
-bool TileView::setTileGrid(int cols, int rows) {
+bool TileView::tileGridFits(int cols, int rows) const {
     TileGrid g = grid();
     g.tilecols = cols;
     g.tilerows = rows;
-    if (!loaded_ || cols < 1 || rows < 1 || !gridFits(g)) return false;
+    return loaded_ && cols >= 1 && rows >= 1 && gridFits(g);
+}
+
+bool TileView::setTileGrid(int cols, int rows) {
+    if (!tileGridFits(cols, rows)) return false;
     tileCols_ = cols;
     tileRows_ = rows;
     relayout();

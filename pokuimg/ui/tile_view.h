@@ -44,8 +44,11 @@ class TileView : public QScrollArea {
     void setPicture(Picture picture, int cols = 1, int rows = 1, int zoom = 1);
     // Show nothing; the picture is released and grid and zoom return to 1.
     void clear();
-    // A new grid for the picture shown. Without a picture, or for a grid whose laid-out size
-    // does not fit 16 bits, nothing changes and the result is false.
+    // True when the view holds a picture whose grid of cols x rows tiles, laid out at the
+    // current zoom, fits its 16-bit size.
+    bool tileGridFits(int cols, int rows) const;
+    // A new grid for the picture shown; where it does not fit (see tileGridFits), nothing
+    // changes and the result is false.
     bool setTileGrid(int cols, int rows);
     // True when the view holds a picture whose grid laid out at `zoom` fits its 16-bit size.
     bool zoomFits(int zoom) const;

@@ -24,7 +24,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -232,6 +234,7 @@ class MainWindowTest : public QObject {
     void pipetteOnTheLastPixels();
     void sideWindowButtons();
     void sideWindowsWithoutTiles();
+    void sideWindowsHandTheirResultsToTheDocument();
     void exportBeforeLoadingAndInRgb();
     void exportWritesAFile();
     void exportWarningsCanBeAborted();
@@ -977,6 +980,72 @@ void MainWindowTest::sideWindowsWithoutTiles() {
     press(*form_, "editAnimationButton");
     QCOMPARE(dialogs_->warnings(), (QStringList{"No tiles loaded!", "No tiles loaded!"}));
     QVERIFY(dialogs_->modalScripts.empty());
+}
+
+void MainWindowTest::sideWindowsHandTheirResultsToTheDocument() {
+    load(32, 8);
+    listNamed(*form_, "colorModeList")->setEditText("User sequence");
+    auto okAfter = [this](std::function<void(QDialog*)> fill) {
+        dialogs_->modalScripts.push_back([fill](QDialog* d) {
+            d->show();
+            fill(d);
+            testing::click(d, "OK");
+            d->hide();
+            return d->result();
+        });
+    };
+    // Gamma: a new curve, taken on "OK" and rendered.
+    const GammaTable startGamma = form_->state().gamma;
+    markPreview(*form_);
+    okAfter([](QDialog* d) { testing::click(d, "Root"); });
+    press(*form_, "gammaButton");
+    QVERIFY(!(form_->state().gamma.curve == startGamma.curve));
+    QVERIFY(!previewMarked(*form_));
+    // The sequence shown by the colour list: a BW sequence of 4 colours, quick info and preview.
+    markPreview(*form_);
+    okAfter([](QDialog* d) {
+        d->findChild<QPlainTextEdit*>("sequenceEditor")->setPlainText("$0800\n$0000\n$F800");
+        QTest::mouseClick(d->findChild<QRadioButton*>("bwMode"), Qt::LeftButton);
+    });
+    press(*form_, "editSequenceButton");
+    QCOMPARE(int(form_->state().modes.usersequence.colorcount), 4);
+    QCOMPARE(colorModeNumber(form_->state().settings, form_->state().modes), 4);
+    QVERIFY(!previewMarked(*form_));
+    // While the list shows another mode, "OK" keeps the new sequence and renders nothing.
+    listNamed(*form_, "colorModeList")->setEditText("BW 1/1");
+    markPreview(*form_);
+    okAfter([](QDialog* d) {
+        d->findChild<QPlainTextEdit*>("sequenceEditor")->setPlainText("$0800\n$F800");
+    });
+    press(*form_, "editSequenceButton");
+    QCOMPARE(int(form_->state().modes.usersequence.colorcount), 3);
+    QCOMPARE(colorModeNumber(form_->state().settings, form_->state().modes), 2);
+    QVERIFY(previewMarked(*form_));
+    // Font: character "A" shows tile 2.
+    okAfter([](QDialog* d) {
+        auto* w = static_cast<CharAssignDialog*>(d);
+        CharTable table = w->charTable();
+        table['A'] = 2;
+        w->setCharTable(table);
+    });
+    press(*form_, "editFontAssignButton");
+    QCOMPARE(int(form_->state().font.fontcount), 1);
+    QCOMPARE(int(form_->state().font.firstchar), 'A');
+    QCOMPARE(form_->state().font.fontdata, std::vector<uint8_t>{2});
+    // Animation: one entry, two bytes of link data; "Cancel" keeps them.
+    dialogs_->modalScripts.push_back([](QDialog* d) {
+        d->show();
+        static_cast<AnimationDialog*>(d)->setProgramText("0,10");
+        QTest::mouseClick(d->findChild<QPushButton*>("okButton"), Qt::LeftButton);
+        d->hide();
+        return d->result();
+    });
+    press(*form_, "editAnimationButton");
+    QCOMPARE(int(form_->state().anim.animsize), 2);
+    dialogs_->modalScripts.push_back([](QDialog*) { return int(QDialog::Rejected); });
+    press(*form_, "editAnimationButton");
+    QCOMPARE(int(form_->state().anim.animsize), 2);
+    QVERIFY(dialogs_->messages.empty());
 }
 
 void MainWindowTest::exportBeforeLoadingAndInRgb() {
