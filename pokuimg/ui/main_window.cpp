@@ -336,7 +336,7 @@ QWidget* MainWindow::createColorsTab() {
     backgroundColorPanel_->setFrameStyle(QFrame::Box | QFrame::Plain);
     backgroundColorPanel_->setFixedSize(65, 57);
     // The panel shows the background colour itself, so that its colour dialog starts there.
-    backgroundColorPanel_->setColor(fromTColor(state_.settings.bkColor));
+    backgroundColorPanel_->setColor(fromTColor(document_.settings().bkColor));
     backgroundColorPanel_->setCursor(Qt::PointingHandCursor);
     createBackgroundCheck_ = named(new QCheckBox("Create BK", background), "createBackgroundCheck");
     createBackgroundCheck_->setChecked(true);
