@@ -890,11 +890,11 @@ void MainWindow::editSequenceTable() {
     const bool userSequenceListed =
         listText(colorModeList_) == colorModeItems().back(); // "User sequence"
     sideState_ = document_.state();
-    const EmulationDescriptor before = sideState_.modes.usersequence;
+    const EmulationDescriptor before = sideState_.modes.userSequence;
     const bool recompute =
         ui::editSequenceTable(*sequenceDialog_, sideState_, dialogs_, userSequenceListed);
-    if (!recompute && sideState_.modes.usersequence == before) return;
-    const app::Effect effect = document_.setUserSequence(sideState_.modes.usersequence);
+    if (!recompute && sideState_.modes.userSequence == before) return;
+    const app::Effect effect = document_.setUserSequence(sideState_.modes.userSequence);
     if (recompute) showChanges(effect);
 }
 

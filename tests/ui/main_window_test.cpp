@@ -1008,7 +1008,7 @@ void MainWindowTest::sideWindowsHandTheirResultsToTheDocument() {
         QTest::mouseClick(d->findChild<QRadioButton*>("bwMode"), Qt::LeftButton);
     });
     press(*form_, "editSequenceButton");
-    QCOMPARE(int(form_->state().modes.usersequence.colorcount), 4);
+    QCOMPARE(int(form_->state().modes.userSequence.colorCount), 4);
     QCOMPARE(colorModeNumber(form_->state().settings, form_->state().modes), 4);
     QVERIFY(!previewMarked(*form_));
     // While the list shows another mode, "OK" keeps the new sequence and renders nothing.
@@ -1018,7 +1018,7 @@ void MainWindowTest::sideWindowsHandTheirResultsToTheDocument() {
         d->findChild<QPlainTextEdit*>("sequenceEditor")->setPlainText("$0800\n$F800");
     });
     press(*form_, "editSequenceButton");
-    QCOMPARE(int(form_->state().modes.usersequence.colorcount), 3);
+    QCOMPARE(int(form_->state().modes.userSequence.colorCount), 3);
     QCOMPARE(colorModeNumber(form_->state().settings, form_->state().modes), 2);
     QVERIFY(previewMarked(*form_));
     // Font: character "A" shows tile 2.
@@ -1029,9 +1029,9 @@ void MainWindowTest::sideWindowsHandTheirResultsToTheDocument() {
         w->setCharTable(table);
     });
     press(*form_, "editFontAssignButton");
-    QCOMPARE(int(form_->state().font.fontcount), 1);
-    QCOMPARE(int(form_->state().font.firstchar), 'A');
-    QCOMPARE(form_->state().font.fontdata, std::vector<uint8_t>{2});
+    QCOMPARE(int(form_->state().font.fontCount), 1);
+    QCOMPARE(int(form_->state().font.firstChar), 'A');
+    QCOMPARE(form_->state().font.fontData, std::vector<uint8_t>{2});
     // Animation: one entry, two bytes of link data; "Cancel" keeps them.
     dialogs_->modalScripts.push_back([](QDialog* d) {
         d->show();
@@ -1041,10 +1041,10 @@ void MainWindowTest::sideWindowsHandTheirResultsToTheDocument() {
         return d->result();
     });
     press(*form_, "editAnimationButton");
-    QCOMPARE(int(form_->state().anim.animsize), 2);
+    QCOMPARE(int(form_->state().anim.animSize), 2);
     dialogs_->modalScripts.push_back([](QDialog*) { return int(QDialog::Rejected); });
     press(*form_, "editAnimationButton");
-    QCOMPARE(int(form_->state().anim.animsize), 2);
+    QCOMPARE(int(form_->state().anim.animSize), 2);
     QVERIFY(dialogs_->messages.empty());
 }
 
