@@ -1,5 +1,7 @@
 #include "pokuimg/ui/char_assign_dialog.h"
 
+#include "pokuimg/ui/font_maker.h"
+
 #include "pokuimg/ui/fixed_size.h"
 #include "pokuimg/ui/guarded.h"
 
@@ -129,8 +131,14 @@ CharAssignDialog::CharAssignDialog(Dialogs& dialogs, QWidget* parent)
     scaleTilesBox_->setObjectName("scaleTiles");
     scaleTilesBox_->setChecked(true);
     connect(scaleTilesBox_, &QCheckBox::clicked, this, [this] { table_->update(); });
-    auto* viewLayout = new QVBoxLayout(view);
+    auto* fromFont = button("Make from font...");
+    fromFont->setObjectName("makeFromFontButton");
+    connect(fromFont, &QPushButton::clicked, this,
+            [this] { runGuarded([this] { makeFromFont(); }); });
+    auto* viewLayout = new QHBoxLayout(view);
     viewLayout->addWidget(scaleTilesBox_);
+    viewLayout->addStretch(1);
+    viewLayout->addWidget(fromFont);
 
     auto* instructions = new QGroupBox("Instructions");
     auto* text = new QVBoxLayout(instructions);
@@ -183,7 +191,24 @@ void CharAssignDialog::openTiles(const Picture& picture, uint16_t tilecols, uint
                                  int32_t zoomx, [[maybe_unused]] int32_t zoomy) {
     tileView_->setPicture(picture, tilecols, tilerows, zoomx);
     tileImage_ = io::imageFromPicture(tileView_->picture());
+    madeFromFont_ = false;
     table_->update();
+}
+
+void CharAssignDialog::makeFromFont() {
+    if (!sourceMaker_) return;
+    std::optional<MadeFont> made = makeFontSheet(dialogs_, this);
+    if (!made) return;
+    const int cols = made->sheet.columns, rows = made->sheet.rows;
+    const Picture* shown = sourceMaker_(std::move(made->sheet.sheet), cols, rows);
+    if (shown == nullptr) return;
+    openTiles(*shown, static_cast<uint16_t>(cols), static_cast<uint16_t>(rows), tileView_->zoom(),
+              tileView_->zoom());
+    CharTable table = emptyCharTable();
+    for (size_t tile = 0; tile < made->sheet.codes.size(); ++tile)
+        table[made->sheet.codes[tile]] = static_cast<int32_t>(tile);
+    setCharTable(table);
+    madeFromFont_ = true;
 }
 
 void CharAssignDialog::closeTiles() {

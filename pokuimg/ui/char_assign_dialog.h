@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QScrollBar;
@@ -61,6 +62,14 @@ class CharAssignDialog : public SideDialog {
     // The font link data "OK" accepted.
     const FontLink& font() const { return font_; }
 
+    // What "Make from font..." does with the sheet it drew (cols x rows tiles): makes it the
+    // source picture with its grid and gives the destination picture the window shows in its
+    // place, or nothing when it was refused.
+    using SourceMaker = std::function<const Picture*(Picture sheet, int cols, int rows)>;
+    void setSourceMaker(SourceMaker maker) { sourceMaker_ = std::move(maker); }
+    // Whether "Make from font..." made the source since the window was last opened.
+    bool madeFromFont() const { return madeFromFont_; }
+
     int scrollPosition() const;
     bool scaleTiles() const;
     TileView& tileView() { return *tileView_; }
@@ -72,6 +81,7 @@ class CharAssignDialog : public SideDialog {
     void paintRow(QPainter& painter, int c, int y);
     void selectRowAt(int y);
     void emptySelectedChar(); // "<Empty>"
+    void makeFromFont();      // "Make from font..."
     void acceptTable();       // "OK": refused while the table cannot be stored
     void assignTileAt(int x, int y);
     void showTileCursor(int x, int y);
@@ -83,6 +93,8 @@ class CharAssignDialog : public SideDialog {
     int32_t selectedChar_ = 64;
     FontLink font_;
     QImage tileImage_; // display copy of the tile view's picture while the window is open
+    SourceMaker sourceMaker_;
+    bool madeFromFont_ = false;
 
     CharTableBox* table_;
     QScrollBar* tableScroll_;

@@ -3,6 +3,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -44,6 +45,13 @@ std::optional<QString> QtDialogs::askText(QWidget* owner, const QString& caption
     QString text = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return text;
+}
+
+std::optional<QFont> QtDialogs::pickFont(QWidget* owner, const QFont& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, owner);
+    if (!ok) return std::nullopt;
+    return font;
 }
 
 int QtDialogs::runModal(QDialog* dialog) { return dialog->exec(); }

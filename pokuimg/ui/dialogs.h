@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -30,6 +31,8 @@ public:
     // A text input dialog; nothing when cancelled.
     virtual std::optional<QString> askText(QWidget* owner, const QString& caption,
                                            const QString& prompt, const QString& initial) = 0;
+    // The font dialog preset to `initial`; nothing when cancelled.
+    virtual std::optional<QFont> pickFont(QWidget* owner, const QFont& initial) = 0;
     // Show a side window modally; returns QDialog::Accepted or QDialog::Rejected.
     virtual int runModal(QDialog* dialog) = 0;
 };
@@ -44,6 +47,7 @@ public:
     std::optional<QColor> pickColor(QWidget* owner, const QColor& initial) override;
     std::optional<QString> askText(QWidget* owner, const QString& caption, const QString& prompt,
                                    const QString& initial) override;
+    std::optional<QFont> pickFont(QWidget* owner, const QFont& initial) override;
     int runModal(QDialog* dialog) override;
 };
 

@@ -5,6 +5,7 @@
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
 #include "pokuimg/io/qimage_convert.h"
+#include "pokuimg/ui/shown_picture.h"
 #include "pokuimg/ui/dialogs.h"
 #include "pokuimg/ui/paths.h"
 
@@ -130,7 +131,7 @@ void TileView::pixelsChanged(const QSize& before) {
         relayout();
         return;
     }
-    shown_ = loaded_ ? io::imageFromPicture(picture_) : QImage();
+    shown_ = loaded_ ? shownPicture(picture_) : QImage();
     paintBox_->update();
 }
 
@@ -146,7 +147,7 @@ void TileView::relayout() {
     const TileGrid g = grid();
     gridWidth_ = viewExtent(g.pictureWidth, g.zoom, g.tilecols);
     gridHeight_ = viewExtent(g.pictureHeight, g.zoom, g.tilerows);
-    shown_ = loaded_ ? io::imageFromPicture(picture_) : QImage();
+    shown_ = loaded_ ? shownPicture(picture_) : QImage();
     sizePaintBox();
     paintBox_->update();
 }
@@ -207,11 +208,19 @@ void TileView::warn(const char* text) {
 
 bool TileView::loadFile(const QString& path) {
     Result<Picture> p = io::loadPictureFile(localPath(path));
-    if (!p || !fitsView(*p)) {
+    if (!p) {
         warn(io::kLoadFileMessage);
         return false;
     }
-    setPicture(std::move(*p));
+    return showLoaded(std::move(*p));
+}
+
+bool TileView::showLoaded(Picture picture) {
+    if (!fitsView(picture)) {
+        warn(io::kLoadFileMessage);
+        return false;
+    }
+    setPicture(std::move(picture));
     return true;
 }
 

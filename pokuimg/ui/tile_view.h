@@ -72,6 +72,9 @@ class TileView : public QScrollArea {
 
     // Load a picture file; on failure "File not found or invalid format!" and nothing changes.
     bool loadFile(const QString& path);
+    // Show a picture made elsewhere (a sheet of frames or characters) as a loaded one; one the
+    // view cannot hold is refused as loadFile refuses a file.
+    bool showLoaded(Picture picture);
     // Load the clipboard's bitmap; on failure "Clipboad data not found or invalid format!".
     bool loadClipboard();
 

@@ -27,6 +27,8 @@ class ScriptedDialogs : public Dialogs {
     std::deque<std::optional<QColor>> colorAnswers;
     QList<QColor> colorPresets; // the colour each colour dialog started with
     std::deque<std::optional<QString>> textAnswers;
+    std::deque<std::optional<QFont>> fontAnswers; // default when empty: cancel
+    QStringList textPrompts;                      // the prompt of each text dialog
     // Drives a modal side window; returns its result. Default: run nothing, reject.
     std::deque<std::function<int(QDialog*)>> modalScripts;
     QStringList fileCaptions, fileFilters;
@@ -53,10 +55,14 @@ class ScriptedDialogs : public Dialogs {
         colorPresets << initial;
         return pop(colorAnswers, std::optional<QColor>());
     }
-    std::optional<QString> askText(QWidget*, const QString&, const QString&,
-                                   const QString& initial) override {
+    std::optional<QString> askText(QWidget*, const QString&,
+                                   const QString& prompt, const QString& initial) override {
+        textPrompts << prompt;
         if (textAnswers.empty()) return initial;
         return pop(textAnswers, std::optional<QString>());
+    }
+    std::optional<QFont> pickFont(QWidget*, const QFont&) override {
+        return pop(fontAnswers, std::optional<QFont>());
     }
     int runModal(QDialog* dialog) override {
         if (modalScripts.empty()) return QDialog::Rejected;
