@@ -5,9 +5,9 @@
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
 #include "pokuimg/io/qimage_convert.h"
-#include "pokuimg/ui/shown_picture.h"
 #include "pokuimg/ui/dialogs.h"
 #include "pokuimg/ui/paths.h"
+#include "pokuimg/ui/shown_picture.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

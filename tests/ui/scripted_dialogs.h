@@ -55,8 +55,8 @@ class ScriptedDialogs : public Dialogs {
         colorPresets << initial;
         return pop(colorAnswers, std::optional<QColor>());
     }
-    std::optional<QString> askText(QWidget*, const QString&,
-                                   const QString& prompt, const QString& initial) override {
+    std::optional<QString> askText(QWidget*, const QString&, const QString& prompt,
+                                   const QString& initial) override {
         textPrompts << prompt;
         if (textAnswers.empty()) return initial;
         return pop(textAnswers, std::optional<QString>());
