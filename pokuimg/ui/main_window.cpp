@@ -6,6 +6,8 @@
 
 #include "base/picture.h"
 #include "pokuimg/io/clipboard.h"
+#include "pokuimg/io/frame_sheet.h"
+#include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
 #include "pokuimg/ui/animation_dialog.h"
 #include "pokuimg/ui/artwork.h"
@@ -16,6 +18,7 @@
 #include "pokuimg/ui/export_prompts_qt.h"
 #include "pokuimg/ui/filter_scroll_bar.h"
 #include "pokuimg/ui/fixed_size.h"
+#include "pokuimg/ui/frame_loading.h"
 #include "pokuimg/ui/gamma_dialog.h"
 #include "pokuimg/ui/paths.h"
 #include "pokuimg/ui/resource_paths.h"
@@ -340,8 +343,13 @@ QWidget* MainWindow::createColorsTab() {
     backgroundColorPanel_->setCursor(Qt::PointingHandCursor);
     createBackgroundCheck_ = named(new QCheckBox("Create BK", background), "createBackgroundCheck");
     createBackgroundCheck_->setChecked(true);
+    transparentAsBackgroundCheck_ =
+        named(new QCheckBox("Transparent pixels as background", background),
+              "transparentAsBackgroundCheck");
+    transparentAsBackgroundCheck_->setChecked(true);
     bl->addWidget(backgroundColorPanel_, 0, Qt::AlignHCenter);
     bl->addWidget(createBackgroundCheck_);
+    bl->addWidget(transparentAsBackgroundCheck_);
     bl->addStretch(1);
 
     auto* colors = group("Colors", page);
@@ -480,6 +488,9 @@ void MainWindow::createSideWindows() {
     gammaDialog_ = new GammaDialog(sideState_, dialogs_, this);
     sequenceDialog_ = new SequenceDialog(sideState_, dialogs_, this);
     charAssignDialog_ = new CharAssignDialog(dialogs_, this);
+    charAssignDialog_->setSourceMaker([this](Picture sheet, int cols, int rows) {
+        return showFontSheet(std::move(sheet), cols, rows);
+    });
     animationDialog_ = new AnimationDialog(dialogs_, this);
     cfxPaletteDialog_ = new CfxPaletteDialog(dialogs_, this);
     warningDialog_ = new WarningDialog(this);
@@ -521,6 +532,7 @@ void MainWindow::connectControls() {
     };
     on(backgroundColorPanel_, &ColorPanel::clicked, &MainWindow::pickBackgroundColor);
     on(createBackgroundCheck_, &QCheckBox::clicked, &MainWindow::setCreateBackground);
+    on(transparentAsBackgroundCheck_, &QCheckBox::clicked, &MainWindow::setTransparentAsBackground);
     on(colorModeList_, &QComboBox::currentTextChanged, &MainWindow::selectColorMode);
     on(ditheringList_, &QComboBox::currentTextChanged, &MainWindow::selectDithering);
     on(spriteList_, &QComboBox::currentTextChanged, &MainWindow::selectSprites);
@@ -577,7 +589,40 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::loadSource() {
     const QString name = dialogs_.openFile(this, "Load Src", kPictureFilter);
     if (name.isEmpty()) return;
+    if (loadFramesAsTiles(localPath(name))) return;
     if (sourceView_->loadFile(name)) showNewSource();
+}
+
+bool MainWindow::loadFramesAsTiles(const std::string& path) {
+    std::optional<Result<io::FrameSheet>> frames = askForFrames(dialogs_, this, path);
+    if (!frames) return false;
+    if (!*frames) {
+        warn(io::kLoadFileMessage);
+        return true;
+    }
+    io::FrameSheet& sheet = **frames;
+    if (!sourceView_->showLoaded(std::move(sheet.sheet))) return true;
+    showNewSource();
+    setTileField(0, QString::number(sheet.frames));
+    const TileCounts grid = document_.tileGrid();
+    if (grid != TileCounts{sheet.frames, 1}) return true;
+    // The program of the frames' delays, as if typed into the animation window and confirmed.
+    std::optional<AnimLink> link =
+        acceptFrameProgram(*animationDialog_, sheet.delays, destinationView_->picture(), grid.cols,
+                           grid.rows, sourceView_->zoom());
+    if (!link) return true;
+    document_.setAnimLink(std::move(*link));
+    linkAnimationCheck_->setChecked(true);
+    return true;
+}
+
+const Picture* MainWindow::showFontSheet(Picture sheet, int cols, int rows) {
+    if (!sourceView_->showLoaded(std::move(sheet))) return nullptr;
+    showNewSource();
+    setTileField(0, QString::number(cols));
+    setTileField(1, QString::number(rows));
+    if (document_.tileGrid() != TileCounts{cols, rows}) return nullptr;
+    return &destinationView_->picture();
 }
 
 void MainWindow::insertFromClipboard() {
@@ -692,6 +737,10 @@ void MainWindow::pickBackgroundColor() {
     showChanges(document_.setBackgroundColor(toTColor(*c)));
 }
 
+void MainWindow::setTransparentAsBackground() {
+    showChanges(document_.setTransparentAsBackground(transparentAsBackgroundCheck_->isChecked()));
+}
+
 void MainWindow::setCreateBackground() {
     showChanges(document_.setBackground(createBackgroundCheck_->isChecked()));
 }
@@ -801,7 +850,8 @@ void MainWindow::trackPipette(int x, int y) {
 void MainWindow::pickBackgroundFromSource(int x, int y) {
     if (!sourceView_->hasPicture() || sourceView_->tileAt(x, y, false) == -1) return;
     const std::optional<TileLayout::Point> p = sourceView_->pixelAt(x, y);
-    if (!p) return;
+    // A transparent pixel has no colour of its own to take.
+    if (!p || sourceView_->picture().transparentAt(p->x, p->y)) return;
     const uint32_t tcolor = swapRedBlue(sourceView_->picture().at(p->x, p->y));
     backgroundColorPanel_->setColor(fromTColor(tcolor));
     showChanges(document_.setBackgroundColor(tcolor));
@@ -900,8 +950,12 @@ void MainWindow::editSequenceTable() {
 
 void MainWindow::editFontAssignTable() {
     sideState_ = document_.state();
-    if (editAssignTable(*charAssignDialog_, sideState_, dialogs_, *destinationView_, *sourceView_))
+    if (editAssignTable(*charAssignDialog_, sideState_, dialogs_, *destinationView_,
+                        *sourceView_)) {
         document_.setFontLink(sideState_.font);
+        // A table made from a font is meant to be linked.
+        if (charAssignDialog_->madeFromFont()) linkFontCheck_->setChecked(true);
+    }
 }
 
 void MainWindow::editAnimationAssignTable() {

@@ -83,6 +83,11 @@ class MainWindow : public QWidget {
 
     // Commands.
     void loadSource();
+    // "Load Src" of a file with several frames: true when the question was asked and answered
+    // Yes (the sheet loaded, or refused), false to load the file as one picture.
+    bool loadFramesAsTiles(const std::string& path);
+    // The source and grid that "Make from font..." made; the destination it shows, or nothing.
+    const Picture* showFontSheet(Picture sheet, int cols, int rows);
     void insertFromClipboard();
     void copyDestination();
     void storeDestination();
@@ -99,6 +104,7 @@ class MainWindow : public QWidget {
     // Control handlers.
     void pickBackgroundColor();
     void setCreateBackground();
+    void setTransparentAsBackground();
     void selectColorMode();
     void selectDithering();
     void selectSprites();
@@ -164,6 +170,7 @@ class MainWindow : public QWidget {
     // "Buffer + Colors".
     ColorPanel* backgroundColorPanel_;
     QCheckBox* createBackgroundCheck_;
+    QCheckBox* transparentAsBackgroundCheck_;
     QComboBox* colorModeList_;
     QPushButton* editSequenceButton_;
     QCheckBox* stabilizeCheck_;
