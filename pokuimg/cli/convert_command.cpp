@@ -4,11 +4,13 @@
 
 #include "base/file_read.h"
 #include "pokuimg/anim/vam_compiler.h"
+#include "pokuimg/cli/band_build.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/core/font_link.h"
 #include "pokuimg/export/driver.h"
+#include "pokuimg/io/picture_file.h"
 
 #include <array>
 #include <cstdlib>
@@ -157,9 +159,21 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
                                          font_.has_value(), settings_))
         return usage(wrong->text);
     if (!output_) return usage("convert needs -o OUTPUT");
+    // An uncompressed 24- or 32-bit bitmap is not loaded: the export's build renders it from the
+    // file a band at a time on every core (such a bitmap has no transparent pixels, so --alpha
+    // changes nothing there). Other pictures are loaded whole.
+    const io::DirectBmpFile file(source_.frames() || source_.fromFont() ? std::string() : input_);
     app::ConversionDocument doc;
     SourceExtras extras;
-    if (!loadInputPicture(input_, settings_, source_, err, doc, extras)) return kRefused;
+    if (file.ok()) {
+        (void)doc.setSourceSize(file.width(), file.height());
+        if (const Status applied = settings_.apply(doc); !applied) {
+            err << applied.message << '\n';
+            return kRefused;
+        }
+    } else if (!loadInputPicture(input_, settings_, source_, err, doc, extras)) {
+        return kRefused;
+    }
     // A font drawn in place of INPUT links its char assignment as --font would.
     if (extras.fontCodes) {
         std::vector<FontEntry> entries;
@@ -214,7 +228,18 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
     prompts.name = name_;
     prompts.itemName = itemName_;
     prompts.tileNames = tileNames_;
-    switch (doc.exportImage(controls_, prompts).outcome) {
+    ExportPicture picture{
+        file.width(), file.height(), [&](const ImageOutput& image) {
+            BandRender bands;
+            const Status prepared =
+                bands.prepare(doc.settings(), doc.modes(), doc.gamma(), file.width(), file.height(),
+                              doc.tileGrid(), &image);
+            return prepared ? renderFileBands(file, bands, renderThreads()) : prepared;
+        }};
+    const ExportResult result =
+        file.ok() ? exportImage(doc.state(), picture, doc.tileGrid(), controls_, prompts)
+                  : doc.exportImage(controls_, prompts);
+    switch (result.outcome) {
     case ExportOutcome::Written:
         return kDone;
     case ExportOutcome::WarningsAborted:

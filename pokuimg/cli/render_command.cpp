@@ -6,6 +6,7 @@
 
 #include "base/atomic_file.h"
 #include "base/large_pages.h"
+#include "pokuimg/cli/band_build.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/settings_flags.h"
@@ -28,12 +29,6 @@
 
 namespace poku::cli {
 namespace {
-
-// One thread per processor, at most 8: the render is bound by memory long before that.
-int renderThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
-}
 
 // Pixels per band of the streamed render (1 MiB of preview): small enough that the first band
 // reaches the file at once, large enough to keep write calls few.
@@ -58,11 +53,13 @@ class BandStream {
         threads_ = std::clamp(threads, 1, bands_);
         const int slots = std::min(bands_, 2 * threads_);
         slots_.resize(static_cast<size_t>(slots));
-        // One block for every slot, on large pages where there are: fresh memory is touched once
-        // by the workers, and its page faults are what small pictures wait for most.
+        // One block for every slot and every worker's stored rows, on large pages where there
+        // are: fresh memory is touched once, and its page faults are what small pictures wait
+        // for most.
         const size_t slotWords = static_cast<size_t>(bandRows_) * w;
-        const size_t blockBytes =
-            (4 * slotWords * slots + kLargePage - 1) / kLargePage * kLargePage;
+        scratchBytes_ = (static_cast<size_t>(bandRows_) * file.rowBytes() + 63) / 64 * 64;
+        const size_t used = 4 * slotWords * slots + scratchBytes_ * threads_;
+        const size_t blockBytes = (used + kLargePage - 1) / kLargePage * kLargePage;
         block_.reset(static_cast<uint32_t*>(std::aligned_alloc(kLargePage, blockBytes)));
         if (!block_) throw std::bad_alloc();
         adviseLargePages(block_.get(), blockBytes);
@@ -71,6 +68,7 @@ class BandStream {
             // Not cleared: every band writes all of its rows before they are written out.
             slots_[static_cast<size_t>(k)].pixels = block_.get() + slotWords * k;
         }
+        scratch_ = reinterpret_cast<uint8_t*>(block_.get() + slotWords * slots);
     }
 
     // Streams the preview to `path`. Failed after printing the failure on `err`; NotEncoded,
@@ -79,7 +77,7 @@ class BandStream {
         std::vector<std::thread> workers;
         for (int t = 0; t < threads_; ++t) {
             try {
-                workers.emplace_back([this] { work(); });
+                workers.emplace_back([this, t] { work(scratch_ + scratchBytes_ * t); });
             } catch (const std::system_error&) {
                 break; // fewer workers; without any the saving thread renders each band itself
             }
@@ -95,8 +93,7 @@ class BandStream {
             for (int k = 0; k < bands_; ++k) {
                 Slot& slot = slotOf(k);
                 if (workers.empty()) {
-                    std::vector<uint8_t> buffer;
-                    if (!produce(k, slot, buffer)) return false;
+                    if (!produce(k, slot, scratch_)) return false;
                 } else {
                     std::unique_lock lock(mutex_);
                     filled_.wait(lock, [&] { return stopped_ || (slot.band == k && slot.ready); });
@@ -167,8 +164,8 @@ class BandStream {
         freed_.notify_all();
     }
 
-    void work() {
-        std::vector<uint8_t> buffer;
+    // `scratch`: this worker's stored rows.
+    void work(uint8_t* scratch) {
         for (;;) {
             const int k = next_.fetch_add(1);
             if (k >= bands_) return;
@@ -178,15 +175,15 @@ class BandStream {
                 freed_.wait(lock, [&] { return stopped_ || slot.band == k; });
                 if (stopped_) return;
             }
-            if (!produce(k, slot, buffer)) return;
+            if (!produce(k, slot, scratch)) return;
         }
     }
 
     // Band `band` filled and marked ready, or the stream stopped with the reason.
-    bool produce(int band, Slot& slot, std::vector<uint8_t>& buffer) {
+    bool produce(int band, Slot& slot, uint8_t* scratch) {
         const char* failed = nullptr;
         try {
-            failed = fill(band, slot, buffer);
+            failed = fill(band, slot, scratch);
         } catch (const std::bad_alloc&) {
             failed = kImageTooLarge;
         }
@@ -201,13 +198,13 @@ class BandStream {
     }
 
     // Band `band` read, rendered and encoded in `slot`; the failure's message otherwise.
-    const char* fill(int band, Slot& slot, std::vector<uint8_t>& buffer) {
+    const char* fill(int band, Slot& slot, uint8_t* scratch) {
         const int rows = rowsOf(band), top = topOf(band), bottom = top + rows;
         const size_t w = static_cast<size_t>(width_);
         if (png_) {
             uint32_t* pixels = slot.pixels;
             const auto stride = static_cast<ptrdiff_t>(w);
-            if (!file_.readRows(top, rows, pixels, stride, buffer)) return io::kLoadFileMessage;
+            if (!file_.readRows(top, rows, pixels, stride, scratch)) return io::kLoadFileMessage;
             render_.renderRows(pixels, pixels, stride, top, bottom);
             if (!png_->encodeRows(pixels, stride, rows, band == bands_ - 1, slot.png))
                 return kNotEncoded;
@@ -216,7 +213,7 @@ class BandStream {
         // Picture row `top` is the slot's last row.
         uint32_t* topRow = slot.pixels + static_cast<size_t>(rows - 1) * w;
         const ptrdiff_t stride = -static_cast<ptrdiff_t>(w);
-        if (!file_.readRows(top, rows, topRow, stride, buffer)) return io::kLoadFileMessage;
+        if (!file_.readRows(top, rows, topRow, stride, scratch)) return io::kLoadFileMessage;
         render_.renderRows(topRow, topRow, stride, top, bottom);
         io::toBmp32Pixels(slot.pixels, static_cast<size_t>(rows) * w);
         return nullptr;
@@ -231,6 +228,8 @@ class BandStream {
         void operator()(uint32_t* p) const { std::free(p); }
     };
     std::unique_ptr<uint32_t, Free> block_;
+    uint8_t* scratch_ = nullptr; // the workers' stored rows, scratchBytes_ each
+    size_t scratchBytes_ = 0;
     std::vector<Slot> slots_;
     std::atomic<int> next_{0};
     std::mutex mutex_;
@@ -239,17 +238,23 @@ class BandStream {
     const char* failure_ = nullptr; // a load or render failure, reported instead of the save's
 };
 
+// The outcome of a render that built no DestinationImage (`output` null): refused when the image
+// could not have been built, as the render with it would have been after the same checks.
+Status unbuilt(Status rendered, const Geometry& geometry, const ImageOutput* output) {
+    if (rendered && output == nullptr && !geometry.buildable()) return geometry.status;
+    return rendered;
+}
+
 // The render command for a bitmap the loader decodes straight from the file and a bitmap or PNG
 // preview; nothing when the usual path must decide.
 std::optional<int> renderStreamed(const std::string& input, const SettingsFlags& settings,
                                   const std::string& previewPath, const std::string& imagePath,
                                   bool mlcOrder, std::ostream& err) {
-    if (previewPath.empty()) return std::nullopt;
-    const bool png = io::pngFileName(previewPath);
+    const bool preview = !previewPath.empty(), png = preview && io::pngFileName(previewPath);
     const io::DirectBmpFile file(input);
     if (!file.ok()) return std::nullopt;
-    if (png ? !io::PngEncoder::encodable(file.width(), file.height())
-            : !io::bmp32Encodable(file.width(), file.height()))
+    if (preview && (png ? !io::PngEncoder::encodable(file.width(), file.height())
+                        : !io::bmp32Encodable(file.width(), file.height())))
         return std::nullopt;
     app::ConversionDocument doc;
     (void)doc.setSourceSize(file.width(), file.height());
@@ -258,11 +263,28 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
         return kRefused;
     }
     Bytes image;
+    const ImageOutput build{doc.geometry(), mlcOrder, image};
+    // A preview alone builds no DestinationImage, but is refused as the build would be.
+    const ImageOutput* output = imagePath.empty() ? nullptr : &build;
+    const auto prepare = [&](BandRender& render, const ImageOutput* out) {
+        return unbuilt(render.prepare(doc.settings(), doc.modes(), doc.gamma(), file.width(),
+                                      file.height(), doc.tileGrid(), out),
+                       doc.geometry(), out);
+    };
+    BandRender render;
+    if (!preview) {
+        // Only DestinationImage: the rows are rendered on every core and dropped.
+        Status built = prepare(render, &build);
+        if (built) built = renderFileBands(file, render, renderThreads());
+        if (!built) {
+            err << built.message << '\n';
+            return kRefused;
+        }
+    }
     // A PNG preview takes the render's palette; should a pixel ever fall outside it, the preview
     // is made again as RGB.
-    BandRender render;
-    for (bool palette = png;; palette = false) {
-        const Status prepared = doc.prepareBands(render, image, mlcOrder);
+    for (bool palette = png; preview; palette = false) {
+        const Status prepared = prepare(render, output);
         if (!prepared) {
             err << prepared.message << '\n';
             return kRefused;

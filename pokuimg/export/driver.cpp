@@ -57,6 +57,24 @@ std::string exportFilter(OutputFormat format) {
 
 ExportResult exportImage(const ConverterState& state, const Picture& source, TileCounts grid,
                          const ExportControls& controls, ExportPrompts& prompts, Picture* preview) {
+    ExportPicture picture;
+    if (!source.empty()) {
+        picture.width = source.width;
+        picture.height = source.height;
+    }
+    picture.render = [&](const ImageOutput& image) {
+        Picture scratch;
+        if (!preview || preview->width != source.width || preview->height != source.height) {
+            scratch = Picture(source.width, source.height, 0x00FFFFFF);
+            preview = &scratch;
+        }
+        return render(state.settings, state.modes, state.gamma, source, grid, *preview, &image);
+    };
+    return exportImage(state, picture, grid, controls, prompts);
+}
+
+ExportResult exportImage(const ConverterState& state, const ExportPicture& picture, TileCounts grid,
+                         const ExportControls& controls, ExportPrompts& prompts) {
     const ConversionSettings& s = state.settings;
     ExportResult result;
     const auto refused = [&](const std::string& text) {
@@ -68,7 +86,7 @@ ExportResult exportImage(const ConverterState& state, const Picture& source, Til
         result.outcome = outcome;
         return result;
     };
-    if (source.empty()) return refused(kNoImageLoaded);
+    if (picture.width <= 0 || picture.height <= 0) return refused(kNoImageLoaded);
     if (!controls.outputFormat) return refused(kSelectFormat);
     if (s.colorMode == ColorMode::Rgb) return refused(kCantExportRgb);
 
@@ -110,16 +128,11 @@ ExportResult exportImage(const ConverterState& state, const Picture& source, Til
     }
 
     // The export build of DestinationImage (with the MLC bit order for CAT/MLC).
-    result.geometry = computeGeometry(s, state.modes, source.width, source.height, grid);
+    result.geometry = computeGeometry(s, state.modes, picture.width, picture.height, grid);
     const Geometry& g = *result.geometry;
-    Picture scratch;
-    if (!preview || preview->width != source.width || preview->height != source.height) {
-        scratch = Picture(source.width, source.height, 0x00FFFFFF);
-        preview = &scratch;
-    }
     Bytes image;
     const ImageOutput build{g, job.format == OutputFormat::CatMlc, image};
-    const Status built = render(s, state.modes, state.gamma, source, grid, *preview, &build);
+    const Status built = picture.render(build);
     if (!built) return refused(built.message);
 
     job.dataBlock = exportDataBlock(image, state.font, state.anim, job.fontLength, job.animLength);

@@ -6,11 +6,13 @@
 #include <cstddef> // before picture.h, which uses size_t
 
 #include "base/picture.h"
+#include "pokuimg/core/render.h"
 #include "pokuimg/core/state.h"
 #include "pokuimg/export/export_job.h"
 #include "pokuimg/export/prompts.h"
 #include "pokuimg/export/warnings.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -63,5 +65,14 @@ struct ExportResult {
 ExportResult exportImage(const ConverterState& state, const Picture& source, TileCounts grid,
                          const ExportControls& controls, ExportPrompts& prompts,
                          Picture* preview = nullptr);
+
+// The picture of an export whose caller renders it itself (from a file a band at a time, say):
+// its size, and the render of the whole picture into `image` that the build asks for once.
+struct ExportPicture {
+    int width = 0, height = 0; // 0: no picture
+    std::function<Status(const ImageOutput& image)> render;
+};
+ExportResult exportImage(const ConverterState& state, const ExportPicture& picture, TileCounts grid,
+                         const ExportControls& controls, ExportPrompts& prompts);
 
 } // namespace poku

@@ -217,18 +217,27 @@ DirectBmpFile::DirectBmpFile(const std::string& path)
 bool DirectBmpFile::readRows(int first, int count, uint32_t* out, ptrdiff_t stride,
                              std::vector<uint8_t>& buffer) const {
     if (!ok_ || first < 0 || count < 1 || count > height() - first) return false;
+    buffer.resize(static_cast<size_t>(count) * rowBytes());
+    return readRows(first, count, out, stride, buffer.data());
+}
+
+size_t DirectBmpFile::rowBytes() const {
+    return ok_ ? bmpRowBytes(header_) : 0;
+}
+
+bool DirectBmpFile::readRows(int first, int count, uint32_t* out, ptrdiff_t stride,
+                             uint8_t* scratch) const {
+    if (!ok_ || first < 0 || count < 1 || count > height() - first) return false;
     const size_t rowBytes = bmpRowBytes(header_);
     // Stored rows [stored, stored + count) hold the picture rows, in the opposite order in a
     // bottom-up file.
     const int stored = header_.topDown ? first : height() - first - count;
-    buffer.resize(static_cast<size_t>(count) * rowBytes);
-    if (!readAt(fd_.get(), buffer.data(), buffer.size(),
+    if (!readAt(fd_.get(), scratch, static_cast<size_t>(count) * rowBytes,
                 header_.pixelOffset + static_cast<uint64_t>(stored) * rowBytes))
         return false;
     for (int i = 0; i < count; ++i) {
         const int row = header_.topDown ? i : count - 1 - i;
-        decodeBmpRow(header_, buffer.data() + static_cast<size_t>(i) * rowBytes,
-                     out + row * stride);
+        decodeBmpRow(header_, scratch + static_cast<size_t>(i) * rowBytes, out + row * stride);
     }
     return true;
 }

@@ -55,6 +55,10 @@ class DirectBmpFile {
     // (the loader refuses such a file).
     bool readRows(int first, int count, uint32_t* out, ptrdiff_t stride,
                   std::vector<uint8_t>& buffer) const;
+    // The same with the stored rows held in `scratch`, at least count * rowBytes() bytes.
+    bool readRows(int first, int count, uint32_t* out, ptrdiff_t stride, uint8_t* scratch) const;
+    // The length of one stored row, padding included.
+    size_t rowBytes() const;
 
   private:
     UniqueFd fd_;

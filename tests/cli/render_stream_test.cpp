@@ -201,6 +201,88 @@ TEST(RenderStream, PngPreviewHasThePixelsOfTheBitmapPreview) {
     }
 }
 
+// convert and a render of only the image read a bitmap a band at a time; their files, messages
+// and exit codes must be those of the same picture loaded whole (from a PNG file).
+TEST(RenderStream, ExportsFromABitmapAreThoseOfTheLoadedPicture) {
+    Folder dir;
+    const Picture picture = testPicture(1001, 700, 6);
+    writeAll(dir.file("in.bmp"), bitmap(picture, 24, false));
+    ASSERT_TRUE(QImage(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                       picture.height, QImage::Format_RGB32)
+                    .save(QString::fromStdString(dir.file("in.png")), "png"));
+    const std::vector<std::vector<std::string>> settings = {
+        {"--colors", "7", "--dither", "7"},
+        {"--colors", "rgb-cfx", "--dither", "3"},
+        {"--colors", "13", "--tile-size", "7x7", "--sprites", "8", "--stabilize"},
+        {"--colors", "5", "--tiles", "11x5", "--sprites", "2", "--layout", "columns"},
+    };
+    const std::vector<std::vector<std::string>> exports = {
+        {"--format", "img"},     {"--format", "img", "--rle"},
+        {"--format", "cat-mlc"}, {"--format", "cat-picture"},
+        {"--format", "c"},       {"--format", "img", "--strict"},
+    };
+    const auto run = [&](std::vector<std::string> args) {
+        std::ostringstream out, err;
+        const int code = runCli(args, out, err);
+        return std::make_pair(code, err.str());
+    };
+    for (const auto& flags : settings) {
+        std::string trace;
+        for (const std::string& f : flags)
+            trace += " " + f;
+        SCOPED_TRACE(trace);
+        for (const auto& format : exports) {
+            SCOPED_TRACE(format[1] + (format.size() > 2 ? " " + format[2] : ""));
+            std::vector<std::pair<int, std::string>> outcomes;
+            for (const char* input : {"in.bmp", "in.png"}) {
+                std::vector<std::string> args = {"convert", dir.file(input)};
+                args.insert(args.end(), flags.begin(), flags.end());
+                args.insert(args.end(), format.begin(), format.end());
+                args.insert(args.end(), {"-o", dir.file(std::string(input) + ".out")});
+                outcomes.push_back(run(args));
+            }
+            EXPECT_EQ(outcomes[0], outcomes[1]);
+            EXPECT_TRUE(readAll(dir.file("in.bmp.out")) == readAll(dir.file("in.png.out")));
+            std::filesystem::remove(dir.file("in.bmp.out"));
+            std::filesystem::remove(dir.file("in.png.out"));
+        }
+        std::vector<Bytes> images;
+        for (const char* input : {"in.bmp", "in.png"}) {
+            std::vector<std::string> args = {"render", dir.file(input)};
+            args.insert(args.end(), flags.begin(), flags.end());
+            args.insert(args.end(), {"--mlc-order", "--image", dir.file("i.bin")});
+            EXPECT_EQ(run(args), std::make_pair(static_cast<int>(kDone), std::string()));
+            images.push_back(readAll(dir.file("i.bin")));
+        }
+        EXPECT_FALSE(images[0].empty());
+        EXPECT_TRUE(images[0] == images[1]);
+    }
+}
+
+// A preview alone builds no DestinationImage, yet is refused where the image could not be built:
+// a sparse 8192 x 8192 bitmap cut into tiles of one column, in eight sprite copies.
+TEST(RenderStream, APreviewIsRefusedWhereItsImageCouldNotBeBuilt) {
+    Folder dir;
+    Bytes head = bitmap(Picture(1, 1), 24, false);
+    head.resize(54);
+    put32(head, 18, 8192);
+    put32(head, 22, 8192);
+    const uint64_t size = 54 + uint64_t{8192} * 8192 * 3;
+    put32(head, 2, static_cast<uint32_t>(size));
+    writeAll(dir.file("in.bmp"), head);
+    fs::resize_file(dir.file("in.bmp"), size);
+    for (const bool image : {false, true}) {
+        std::vector<std::string> args = {"render",      dir.file("in.bmp"), "--colors",  "13",
+                                         "--tile-size", "1x8192",           "--sprites", "8",
+                                         "--preview",   dir.file("p.bmp")};
+        if (image) args.insert(args.end(), {"--image", dir.file("i.bin")});
+        std::ostringstream out, err;
+        EXPECT_EQ(runCli(args, out, err), kRefused);
+        EXPECT_EQ(err.str(), std::string(kImageTooLarge) + "\n");
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.bmp"});
+    }
+}
+
 TEST(RenderStream, FailedSaveKeepsTheOldPreviewAndLeavesNoTemporaryFile) {
     Folder dir;
     writeAll(dir.file("in.bmp"), bitmap(testPicture(640, 900, 5), 24, false));
