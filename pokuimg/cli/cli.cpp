@@ -6,6 +6,7 @@
 #include "pokuimg/cli/decode_command.h"
 #include "pokuimg/cli/font_flags.h"
 #include "pokuimg/cli/info_command.h"
+#include "pokuimg/cli/project_flags.h"
 #include "pokuimg/cli/qt_part.h"
 #include "pokuimg/cli/render_command.h"
 #include "pokuimg/cli/sequence_command.h"
@@ -54,12 +55,12 @@ const CommandEntry kCommands[] = {
      commandHelp<SequenceCommand>},
     {"render",
      {"render INPUT [SETTINGS] [SOURCE] [--preview OUT.bmp|OUT.png]\n"
-      "                          [--image OUT.bin] [--mlc-order]"},
-     runCommand<RenderCommand>,
+      "                          [--image OUT.bin] [--mlc-order] [PROJECT]"},
+     runRenderWithProject,
      commandHelp<RenderCommand>},
     {"convert",
-     {"convert INPUT [SETTINGS] [SOURCE] [EXPORT] -o OUTPUT"},
-     runCommand<ConvertCommand>,
+     {"convert INPUT [SETTINGS] [SOURCE] [EXPORT] [PROJECT] -o OUTPUT"},
+     runConvertWithProject,
      commandHelp<ConvertCommand>},
     {"font",
      {"font FONTFILE|FAMILY --size PX --tile-size WxH --chars RANGES\n"
@@ -102,7 +103,16 @@ const std::string& helpText() {
                "\n" +
                cmdline::helpRows(SettingsFlags().flags()) + "\n" +
                cmdline::helpRows(SourceFlags().flags()) + "\n" +
-               cmdline::helpRows(ConvertCommand().exportFlags()) +
+
+               cmdline::helpRows(ConvertCommand().exportFlags()) + "\n" +
+               cmdline::helpRows(projectHelpFlags()) +
+               "A project file is JSON: \"format\": \"pokuimg-project\", \"version\": 1, the "
+               "picture as\n"
+               "\"input\" (relative to the project's folder), and each flag without its dashes "
+               "and its\n"
+               "value (\"colors\": \"7\", \"dither\": 1, \"bk\": false; --format as "
+               "\"output-format\"); a\n"
+               "gamma curve, user sequence and animation program are held as their content.\n"
                "\n"
                "Warnings are printed on stderr as the Attention! window lists them; the export "
                "goes on\n"
@@ -150,6 +160,13 @@ const std::string& helpText() {
                "  pokuimg-cli render --font-from \"DejaVu Sans Mono\" --size 14 --tile-size 9x16 "
                "--chars '$20-$7E'\n"
                "      --bold --no-antialias --baseline 12 --preview mono-font.png\n"
+               "  pokuimg-cli convert sprites.bmp --colors 4 --tiles 4x1 --font 65:0,66:1 --anim "
+               "walk.txt\n"
+               "      --gamma root --gamma-generate --stabilize --save-project sprites.json\n"
+               "  pokuimg-cli convert --project sprites.json --no-rle --no-append --header "
+               "--no-stabilize\n"
+               "      --no-gamma-generate --no-gamma-view -o project.img\n"
+               "  pokuimg-cli render --project sprites.json --no-bk --preview project.png\n"
                "  pokuimg-cli convert sprites.bmp --colors bw --tiles 4x1 --format cat-mlc\n"
                "      --item-name SPRITES --tile-names BALL,HEART,GHOST,ARROW -o sprites.cat\n"
                "  pokuimg-cli font \"DejaVu Sans\" --size 12 --tile-size 12x16 --chars 32-126 -o "

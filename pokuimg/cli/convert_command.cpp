@@ -92,12 +92,15 @@ cmdline::FlagGroup ConvertCommand::exportFlags() {
                             return kTaken;
                         })
                 .gap(3),
-            Flag::toggle("--no-header", "", [this] { controls_.writeHeader = false; })
-                .sharesRow("  "),
-            Flag::toggle("--append", "(default: create or replace OUTPUT)",
-                         [this] { controls_.appendFile = true; })
-                .sharesRow("  "),
-            Flag::toggle("--rle", "", [this] { controls_.rle = true; }),
+            Flag::toggle("--header", "", [this] { controls_.writeHeader = true; }).sharesRow(" | "),
+            Flag::toggle("--no-header", "with or without the header (default --header)",
+                         [this] { controls_.writeHeader = false; }),
+            Flag::toggle("--append", "", [this] { controls_.appendFile = true; }).sharesRow(" | "),
+            Flag::toggle("--no-append", "append to OUTPUT (default: create or replace it)",
+                         [this] { controls_.appendFile = false; }),
+            Flag::toggle("--rle", "", [this] { controls_.rle = true; }).sharesRow(" | "),
+            Flag::toggle("--no-rle", "RLE compression (default off)",
+                         [this] { controls_.rle = false; }),
             Flag::value("--font", "CODE:TILE,...",
                         "char codes 0 to 255 (decimal, $HH or 0xHH) and their tiles",
                         [this](const std::string& v) -> cmdline::Taken {
@@ -155,8 +158,9 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
     const cmdline::Parsed parsed = cmdline::parseArguments(
         args, 0, {&ownFlags, &exportTable, &settingsFlags, &sourceFlags}, syntax);
     if (parsed.error) return usage(parsed.error->text);
-    if (const auto wrong = source_.check("convert", !input_.empty(), !animPath_.empty(),
-                                         font_.has_value(), settings_))
+    if (const auto wrong =
+            source_.check("convert", !input_.empty(), !animPath_.empty() || animText_,
+                          font_.has_value(), settings_))
         return usage(wrong->text);
     if (!output_) return usage("convert needs -o OUTPUT");
     // An uncompressed 24- or 32-bit bitmap is not loaded: the export's build renders it from the
@@ -211,6 +215,8 @@ int ConvertCommand::run(const std::vector<std::string>& args, std::ostream&, std
         }
         program = splitProgramLines(
             std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
+    } else if (animText_) {
+        program = splitProgramLines(*animText_);
     } else if (source_.frames()) {
         program = extras.animationLines;
     }

@@ -22,6 +22,10 @@ class ConvertCommand {
     cmdline::FlagGroup flags();
     cmdline::FlagGroup exportFlags();
     int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    SettingsFlags& settings() { return settings_; }
+    SourceFlags& source() { return source_; }
+    // The animation program's text, as a project holds it; --anim replaces it.
+    void useAnimProgram(std::string text) { animText_ = std::move(text); }
 
   private:
     struct FontEntry {
@@ -31,6 +35,7 @@ class ConvertCommand {
     SourceFlags source_;
     ExportControls controls_;
     std::string input_, animPath_;
+    std::optional<std::string> animText_;
     std::optional<std::string> output_, name_, itemName_;
     std::vector<std::string> tileNames_;
     std::optional<std::vector<FontEntry>> font_;

@@ -17,6 +17,8 @@ class RenderCommand {
     // The command's own flags (SETTINGS are settings_'s), setting the members below.
     cmdline::FlagGroup flags();
     int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+    SettingsFlags& settings() { return settings_; }
+    SourceFlags& source() { return source_; }
 
   private:
     SettingsFlags settings_;

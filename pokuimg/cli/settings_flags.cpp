@@ -150,10 +150,18 @@ cmdline::FlagGroup SettingsFlags::flags() {
                                  return Status::success();
                              });
                          }),
-            Flag::toggle("--stabilize", "\"Use stabilisation\"",
+            Flag::toggle("--stabilize", "",
                          [this] {
                              then(kStabilize, [](ConversionDocument& doc) {
                                  doc.setStabilize(true);
+                                 return Status::success();
+                             });
+                         })
+                .sharesRow(" | "),
+            Flag::toggle("--no-stabilize", "\"Use stabilisation\" (default off)",
+                         [this] {
+                             then(kStabilize, [](ConversionDocument& doc) {
+                                 doc.setStabilize(false);
                                  return Status::success();
                              });
                          }),
@@ -196,6 +204,7 @@ cmdline::FlagGroup SettingsFlags::flags() {
                             const int preset = indexOf(kGammaPresets, v);
                             gammaPreset_.reset();
                             gammaFile_.clear();
+                            gammaTable_.reset();
                             if (preset >= 0)
                                 gammaPreset_ = static_cast<GammaPreset>(preset);
                             else if (!v.empty())
@@ -220,9 +229,21 @@ cmdline::FlagGroup SettingsFlags::flags() {
                              then(kGamma,
                                   [this](ConversionDocument& doc) { return applyGamma(doc); });
                          }),
+            Flag::toggle("--no-gamma-generate", "convert as \"Generate\": PC does (default)",
+                         [this] {
+                             gammaGenerate_ = false;
+                             then(kGamma,
+                                  [this](ConversionDocument& doc) { return applyGamma(doc); });
+                         }),
             Flag::toggle("--gamma-view", "preview as the calculator shows it (\"from\": Calc view)",
                          [this] {
                              gammaView_ = true;
+                             then(kGamma,
+                                  [this](ConversionDocument& doc) { return applyGamma(doc); });
+                         }),
+            Flag::toggle("--no-gamma-view", "preview as \"from\": PC view does (default)",
+                         [this] {
+                             gammaView_ = false;
                              then(kGamma,
                                   [this](ConversionDocument& doc) { return applyGamma(doc); });
                          }),
@@ -343,7 +364,7 @@ Status SettingsFlags::applySequence(ConversionDocument& doc) const {
 
 // The gamma window: a preset or a saved curve, the direction, and the two "Calc" choices.
 Status SettingsFlags::applyGamma(ConversionDocument& doc) const {
-    GammaTable gamma = doc.gamma();
+    GammaTable gamma = gammaTable_ ? *gammaTable_ : doc.gamma();
     if (gammaPreset_) applyGammaPreset(gamma, *gammaPreset_);
     if (!gammaFile_.empty()) {
         if (const Status loaded = loadGmc(gammaFile_, gamma); !loaded) return loaded;

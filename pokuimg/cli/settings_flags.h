@@ -40,6 +40,12 @@ class SettingsFlags {
     // Whether --tiles or --tile-size was given, and the tile size --tile-size gave.
     bool gridGiven() const { return gridCounts_.has_value(); }
     std::optional<std::pair<int, int>> tileSize() const { return tileSize_; }
+    // Starts the gamma flags from `table` (a project's curve) instead of the document's;
+    // --gamma replaces it.
+    void useGammaTable(const GammaTable& table) {
+        gammaTable_ = table;
+        then(kGamma, [this](app::ConversionDocument& doc) { return applyGamma(doc); });
+    }
 
   private:
     using Command = std::function<Status(app::ConversionDocument&)>;
@@ -71,6 +77,7 @@ class SettingsFlags {
     std::array<Command, kStepCount> steps_;
     std::optional<bool> gridCounts_; // --tiles (true) or --tile-size (false)
     std::optional<std::pair<int, int>> tileSize_;
+    std::optional<GammaTable> gammaTable_;
     std::optional<GammaPreset> gammaPreset_;
     std::string gammaFile_;
     std::optional<bool> gammaCalcDir_;

@@ -31,6 +31,9 @@ cmdline::FlagGroup SourceFlags::flags() {
                          "with its animation program (convert links it)",
                          [this] { frames_ = true; })
                 .exactOnly(),
+            Flag::toggle("--no-frames", "only the first frame (default)",
+                         [this] { frames_ = false; })
+                .exactOnly(),
             Flag::value("--font-from", "FONTFILE|FAMILY",
                         "in place of INPUT, the font drawn as the font command draws\n"
                         "it (--size, --chars, --tile-size, --bold, --no-antialias,\n"
@@ -54,6 +57,18 @@ cmdline::FlagGroup SourceFlags::flags() {
         };
         group.flags.push_back(std::move(copy));
     }
+    // Their negations, so that a project's values can be overridden.
+    group.flags.push_back(Flag::toggle("--no-bold", "",
+                                       [this] {
+                                           fontStyleGiven_ = true;
+                                           font_.request.bold = false;
+                                       })
+                              .exactOnly()
+                              .sharesRow("  "));
+    group.flags.push_back(Flag::toggle("--antialias", "not bold; greys (the defaults)", [this] {
+                              fontStyleGiven_ = true;
+                              font_.request.antialias = true;
+                          }).exactOnly());
     return group;
 }
 

@@ -107,10 +107,13 @@ const std::vector<std::string> kCliFlags = {
     "--sequence-lines", "--sequence-mode", "--palette",
     // SOURCE
     "--alpha", "--frames", "--font-from", "--size", "--chars", "--bold", "--no-antialias",
-    "--baseline",
+    "--baseline", "--sequence-lines", "--sequence-mode", "--palette", "--no-stabilize",
+    "--no-gamma-generate", "--no-gamma-view",
+    // PROJECT
+    "--project", "--save-project",
     // EXPORT
-    "--format", "--no-header", "--append", "--rle", "--font", "--anim", "--name", "--item-name",
-    "--tile-names", "--strict",
+    "--format", "--header", "--no-header", "--append", "--no-append", "--rle", "--no-rle", "--font",
+    "--anim", "--name", "--item-name", "--tile-names", "--strict",
     // info, decode
     "--json", "--record", "--sprite"};
 
@@ -161,7 +164,7 @@ TEST(CliHelp, EveryExampleRunsWithoutAWarning) {
     for (const char* made :
          {"three.cmu", "preview.png", "scene.bin", "scene.img", "scene.c", "scene.pas", "scene.asm",
           "scene.cat", "sprites.img", "sprites.cat", "sprite3.png", "scene-back.bmp", "walk.img",
-          "walk.png", "font.img", "mono-font.png"})
+          "walk.png", "font.img", "mono-font.png", "sprites.json", "project.img", "project.png"})
         EXPECT_TRUE(fs::is_regular_file(made)) << made;
 }
 
