@@ -136,14 +136,14 @@ TEST_F(ProjectRun, SavedProjectGivesTheSameBytes) {
         std::vector<std::string> plain = {command, input};
         plain.insert(plain.end(), flags.begin(), flags.end());
         std::vector<std::string> saving = plain;
-        for (auto& v : {outputs("p")})
+        for (auto& v : {outputs("run-p")})
             plain.insert(plain.end(), v.begin(), v.end());
         saving.push_back("--save-project");
         saving.push_back("p.json");
-        for (auto& v : {outputs("a")})
+        for (auto& v : {outputs("run-a")})
             saving.insert(saving.end(), v.begin(), v.end());
         std::vector<std::string> fromProject = {command, "--project", "p.json"};
-        for (auto& v : {outputs("b")})
+        for (auto& v : {outputs("run-b")})
             fromProject.insert(fromProject.end(), v.begin(), v.end());
 
         std::string shown;
@@ -154,10 +154,10 @@ TEST_F(ProjectRun, SavedProjectGivesTheSameBytes) {
         EXPECT_EQ(a.err, p.err) << shown;
         EXPECT_EQ(b.code, a.code) << shown << b.err;
         EXPECT_EQ(b.err, a.err) << shown << "\n" << readText("p.json");
-        EXPECT_EQ(contents(names("a")), contents(names("p"))) << shown;
-        EXPECT_EQ(contents(names("b")), contents(names("a"))) << shown << "\n"
-                                                              << readText("p.json");
-        for (const std::string& tag : {"p", "a", "b"})
+        EXPECT_EQ(contents(names("run-a")), contents(names("run-p"))) << shown;
+        EXPECT_EQ(contents(names("run-b")), contents(names("run-a"))) << shown << "\n"
+                                                                      << readText("p.json");
+        for (const std::string& tag : {"run-p", "run-a", "run-b"})
             for (const std::string& n : names(tag))
                 fs::remove(n);
         fs::remove("p.json");
