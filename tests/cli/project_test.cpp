@@ -102,6 +102,8 @@ class ProjectRun : public ::testing::Test {
         if (maybe()) add({"--sequence-mode", pick({"bw", "grey"})});
         if (maybe())
             add({"--palette", pick({"virtual", "real", "user:000000,555555,AAAAAA,FFFFFF"})});
+        if (maybe()) add({"--alpha", pick({"background", "ignore"})});
+        if (maybe()) add({"--no-frames"});
         if (!exporting) return f;
         if (maybe()) add({"--format", pick({"img", "pas", "c", "asm", "cat-mlc", "cat-picture"})});
         if (maybe()) add({pick({"--header", "--no-header"})});
