@@ -159,7 +159,7 @@ TEST_F(ProjectRun, SavedProjectGivesTheSameBytes) {
         EXPECT_EQ(contents(names("run-a")), contents(names("run-p"))) << shown;
         EXPECT_EQ(contents(names("run-b")), contents(names("run-a"))) << shown << "\n"
                                                                       << readText("p.json");
-        for (const std::string& tag : {"run-p", "run-a", "run-b"})
+        for (const char* tag : {"run-p", "run-a", "run-b"})
             for (const std::string& n : names(tag))
                 fs::remove(n);
         fs::remove("p.json");
@@ -227,7 +227,7 @@ TEST_F(ProjectRun, BadProjectFilesAreRefusedBeforeAnythingIsWritten) {
     };
     for (const Case& c : cases) {
         std::ofstream("bad.json", std::ios::binary) << c.text;
-        for (const std::string& command : {"render", "convert"}) {
+        for (const std::string command : {"render", "convert"}) {
             const bool render = command == std::string("render");
             const Outcome r =
                 cli({command, "a.bmp", "--project", "bad.json", "--save-project", "saved.json",
