@@ -1,6 +1,6 @@
 // The main window's picture sources: transparent pixels as background (the check box, the
-// checkerboard of the source view, the pipette, later background colours), animated pictures
-// loaded as tiles with their linked animation program, and the char assignment window's
+// checkerboard of the source view, the pipette, later background colours, the clipboard), animated
+// pictures loaded as tiles with their linked animation program, and the char assignment window's
 // "Make from font...".
 #include "pokuimg/ui/main_window.h"
 
@@ -21,6 +21,8 @@
 #include "widget_finders.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -75,6 +77,7 @@ class PictureSourcesWindowTest : public QObject {
     void init();
     void cleanup();
     void transparentPixelsAsBackground();
+    void transparentPixelsFromTheClipboard();
     void animatedPictureLoadedAsTiles();
     void animatedPictureRefusedOrFirstFrame();
     void makeFromFont();
@@ -168,6 +171,18 @@ void PictureSourcesWindowTest::transparentPixelsAsBackground() {
     const uint32_t taken = storedColour(6, 3);
     QCOMPARE(form_->document().settings().bkColor, swapRedBlue(taken));
     QCOMPARE(destinationView()->picture(), previewOf(alphaPicture(taken), swapRedBlue(taken)));
+}
+
+void PictureSourcesWindowTest::transparentPixelsFromTheClipboard() {
+    QImage image(8, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            image.setPixel(x, y, static_cast<QRgb>(kAlphas[x]) << 24 | storedColour(x, y));
+    QGuiApplication::clipboard()->setImage(image);
+    QTest::mouseClick(control<QPushButton>("insertSourceButton"), Qt::LeftButton);
+    QVERIFY(sourceView()->hasPicture());
+    QVERIFY(sourceView()->picture().hasTransparency());
+    QCOMPARE(destinationView()->picture(), previewOf(alphaPicture(0x28EC09)));
 }
 
 void PictureSourcesWindowTest::animatedPictureLoadedAsTiles() {
