@@ -39,8 +39,8 @@ std::optional<QColor> QtDialogs::pickColor(QWidget* owner, const QColor& initial
     return c;
 }
 
-std::optional<QString> QtDialogs::askText(QWidget* owner, const QString& caption, const QString& prompt,
-                                          const QString& initial) {
+std::optional<QString> QtDialogs::askText(QWidget* owner, const QString& caption,
+                                          const QString& prompt, const QString& initial) {
     bool ok = false;
     QString text = QInputDialog::getText(owner, caption, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
@@ -54,6 +54,8 @@ std::optional<QFont> QtDialogs::pickFont(QWidget* owner, const QFont& initial) {
     return font;
 }
 
-int QtDialogs::runModal(QDialog* dialog) { return dialog->exec(); }
+int QtDialogs::runModal(QDialog* dialog) {
+    return dialog->exec();
+}
 
 } // namespace poku::ui

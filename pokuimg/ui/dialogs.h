@@ -14,7 +14,7 @@ class QWidget;
 namespace poku::ui {
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // A warning message box (warning icon, one OK button, the application's default title).
@@ -38,7 +38,7 @@ public:
 };
 
 class QtDialogs : public Dialogs {
-public:
+  public:
     void warn(QWidget* owner, const QString& text) override;
     void information(QWidget* owner, const QString& title, const QString& text) override;
     bool ask(QWidget* owner, const QString& title, const QString& text) override;
