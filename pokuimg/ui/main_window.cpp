@@ -24,6 +24,7 @@
 #include "pokuimg/ui/resource_paths.h"
 #include "pokuimg/ui/sequence_dialog.h"
 #include "pokuimg/ui/shell.h"
+#include "pokuimg/ui/stored_source.h"
 #include "pokuimg/ui/tile_view.h"
 #include "pokuimg/ui/warning_dialog.h"
 
@@ -59,7 +60,8 @@ constexpr const char* kNoImage = "No image loaded!";
 constexpr const char* kNoHelp = "Unable to open help file!";
 constexpr const char* kPictureFilter =
     "Pictures (*.bmp *.BMP *.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.gif *.GIF);;"
-    "Windows bitmaps (*.bmp *.BMP);;All files (*)";
+    "Windows bitmaps (*.bmp *.BMP);;"
+    "OKU Image and CAT files (*.img *.IMG *.cat *.CAT);;All files (*)";
 constexpr const char* kBitmapFilter = "Windows bitmap (*.bmp *.BMP)";
 
 // Banner geometry: the right picture is 117 x 55; the highlights 62 wide.
@@ -589,6 +591,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::loadSource() {
     const QString name = dialogs_.openFile(this, "Load Src", kPictureFilter);
     if (name.isEmpty()) return;
+    if (isStoredFileName(name)) {
+        // An exported file: the chosen record, decoded, in the chosen grid.
+        std::optional<StoredSource> stored =
+            chooseStoredSource(this, dialogs_, name, document_.state());
+        if (!stored || !sourceView_->showLoaded(std::move(stored->picture))) return;
+        showNewSource();
+        setTileField(0, QString::number(stored->grid.cols));
+        setTileField(1, QString::number(stored->grid.rows));
+        return;
+    }
     if (loadFramesAsTiles(localPath(name))) return;
     if (sourceView_->loadFile(name)) showNewSource();
 }

@@ -5,6 +5,7 @@
 #include "pokuimg/readback/decode.h"
 #include "pokuimg/readback/stored_file.h"
 #include "pokuimg/ui/dialogs.h"
+#include "pokuimg/ui/paths.h"
 #include "pokuimg/ui/record_choice_dialog.h"
 
 #include <QFileInfo>
@@ -24,7 +25,7 @@ std::optional<StoredSource> chooseStoredSource(QWidget* owner, Dialogs& dialogs,
         dialogs.warn(owner, QString::fromStdString(message));
         return std::nullopt;
     };
-    const Result<StoredFile> file = readStoredFile(path.toStdString());
+    const Result<StoredFile> file = readStoredFile(localPath(path));
     if (!file) return refused(file.message);
 
     std::vector<RecordChoiceDialog::Record> shown;
