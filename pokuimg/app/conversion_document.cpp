@@ -215,10 +215,10 @@ Status ConversionDocument::prepareBands(BandRender& bands, std::vector<uint8_t>&
 }
 
 ExportResult ConversionDocument::exportImage(const ExportControls& controls, ExportPrompts& prompts,
-                                             Picture* preview) {
+                                             Picture* preview, ExportFileStore* store) {
     static const Picture none;
     ExportResult result = poku::exportImage(state_, hasSource() ? convertedSource() : none, grid_,
-                                            controls, prompts, preview);
+                                            controls, prompts, preview, store);
     if (result.geometry) state_.geometry = *result.geometry;
     return result;
 }

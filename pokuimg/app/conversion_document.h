@@ -126,9 +126,10 @@ class ConversionDocument {
     Status prepareBands(BandRender& bands, std::vector<uint8_t>& image, bool mlcOrder) const;
 
     // One export run with the export controls; `preview` (the source's size), when given, is
-    // re-rendered by the export's build. The export's geometry becomes the document's.
+    // re-rendered by the export's build. The export's geometry becomes the document's. `store`,
+    // when given, holds the output file instead of the disk.
     ExportResult exportImage(const ExportControls& controls, ExportPrompts& prompts,
-                             Picture* preview = nullptr);
+                             Picture* preview = nullptr, ExportFileStore* store = nullptr);
 
   private:
     // Computes the geometry again when a source is loaded; what that refreshes.

@@ -218,7 +218,7 @@ int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << helpText();
         return kDone;
     }
-    if (command == "--version") {
+    if (command == "--version" || command == "-V") {
         out << versionText();
         return kDone;
     }

@@ -28,18 +28,25 @@ class ConvertCommand {
     void useAnimProgram(std::string text) { animText_ = std::move(text); }
 
   private:
+    // Picture `index` of INPUT converted and exported with the flags, into `store` (none: the
+    // disk's OUTPUT); every message on `err`. Runs on several pictures at once.
+    int exportPicture(size_t index, std::ostream& err, ExportFileStore* store) const;
+
     struct FontEntry {
         int32_t code, tile;
     };
     SettingsFlags settings_;
     SourceFlags source_;
     ExportControls controls_;
-    std::string input_, animPath_;
+    std::vector<std::string> inputs_;
+    std::vector<std::string> names_; // several INPUTs: each picture's data name
+    std::string animPath_;
     std::optional<std::string> animText_;
     std::optional<std::string> output_, name_, itemName_;
     std::vector<std::string> tileNames_;
     std::optional<std::vector<FontEntry>> font_;
     bool strict_ = false;
+    bool quiet_ = false;
 };
 
 } // namespace poku::cli

@@ -2,6 +2,7 @@
 #include "pokuimg/cli/input_picture.h"
 
 #include "pokuimg/anim/frame_program.h"
+#include "pokuimg/cli/pipes.h"
 #include "pokuimg/cli/qt_part.h"
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
@@ -16,7 +17,10 @@ Result<Picture> loadSource(const std::string& path, const SourceFlags& flags, st
     if (!flags.frames() && !flags.fromFont()) {
         // Pictures other than the direct bitmaps go to the Qt part, loaded only for them.
         io::setOtherPictureDecoder(&decodeThroughQtPart);
-        return io::loadPictureFile(path);
+        if (!isPipeName(path)) return io::loadPictureFile(path);
+        const Result<Bytes> content = readStandardInput(io::kMaxPictureFileBytes);
+        if (!content) return Result<Picture>::failure(io::kLoadFileMessage);
+        return io::decodePicture(*content);
     }
     const QtPart* part = qtPart();
     if (flags.frames()) {
@@ -38,6 +42,14 @@ Result<Picture> loadSource(const std::string& path, const SourceFlags& flags, st
 
 } // namespace
 
+void printRefusal(std::ostream& err, const std::string& file, const std::string& message) {
+    // The flags' own refusals name the program and the flag already.
+    if (message.rfind("pokuimg-cli: ", 0) == 0)
+        err << message << '\n';
+    else
+        err << "pokuimg-cli: " << file << ": " << message << '\n';
+}
+
 bool loadInputPicture(const std::string& path, const SettingsFlags& settings,
                       const SourceFlags& sourceFlags, std::ostream& err,
                       app::ConversionDocument& doc, SourceExtras& extras) {
@@ -45,7 +57,7 @@ bool loadInputPicture(const std::string& path, const SettingsFlags& settings,
     SourceExtras loaded;
     Result<Picture> source = loadSource(path, sourceFlags, err, loaded, frameCount);
     if (!source) {
-        err << source.message << '\n';
+        printRefusal(err, path, source.message);
         return false;
     }
     // The settings go to a document that knows the picture's size only, so that a refusal copies

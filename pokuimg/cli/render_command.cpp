@@ -8,7 +8,9 @@
 #include "base/large_pages.h"
 #include "pokuimg/cli/band_build.h"
 #include "pokuimg/cli/cli.h"
+#include "pokuimg/cli/convert_batch.h"
 #include "pokuimg/cli/input_picture.h"
+#include "pokuimg/cli/pipes.h"
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/io/bmp_writer.h"
@@ -29,6 +31,40 @@
 
 namespace poku::cli {
 namespace {
+
+// `message`, a save's failure, with the reason when the folder is missing.
+std::string writeFailure(const std::string& path, const std::string& message) {
+    if (const auto folder = missingFolderOf(path)) return message + " (no folder " + *folder + ")";
+    return message;
+}
+
+// The image bytes saved to `path` (none: not asked for; "-": standard output).
+int saveImage(const std::string& path, const Bytes& image, std::ostream& out, std::ostream& err) {
+    if (path.empty()) return kDone;
+    if (isPipeName(path)) {
+        if (writeAll(out, image.data(), image.size())) return kDone;
+        printRefusal(err, "standard output", kUnableToWrite);
+        return kRefused;
+    }
+    if (const Status saved = saveFileAtomic(path, image); !saved) {
+        printRefusal(err, path, writeFailure(path, saved.message));
+        return kRefused;
+    }
+    return kDone;
+}
+
+// Whether `path` names a file savePictureFile writes as it says: a BMP or PNG name, or a name
+// without extension (written as BMP).
+bool previewNameWritable(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot == std::string::npos || dot == 0) return true;
+    std::string ext = base.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".bmp" || ext == ".png";
+}
 
 // Pixels per band of the streamed render (1 MiB of preview): small enough that the first band
 // reaches the file at once, large enough to keep write calls few.
@@ -71,9 +107,9 @@ class BandStream {
         scratch_ = reinterpret_cast<uint8_t*>(block_.get() + slotWords * slots);
     }
 
-    // Streams the preview to `path`. Failed after printing the failure on `err`; NotEncoded,
-    // with nothing printed, when a band could not be encoded as PNG.
-    Outcome save(const std::string& path, std::ostream& err) {
+    // Streams the preview of `input` to `path`. Failed after printing the failure on `err`;
+    // NotEncoded, with nothing printed, when a band could not be encoded as PNG.
+    Outcome save(const std::string& input, const std::string& path, std::ostream& err) {
         std::vector<std::thread> workers;
         for (int t = 0; t < threads_; ++t) {
             try {
@@ -130,11 +166,11 @@ class BandStream {
             worker.join();
         if (failure_ == kNotEncoded) return Outcome::NotEncoded;
         if (failure_ != nullptr) {
-            err << failure_ << '\n';
+            printRefusal(err, input, failure_);
             return Outcome::Failed;
         }
         if (!saved) {
-            err << saved.message << '\n';
+            printRefusal(err, path, writeFailure(path, saved.message));
             return Outcome::Failed;
         }
         return Outcome::Saved;
@@ -249,7 +285,8 @@ Status unbuilt(Status rendered, const Geometry& geometry, const ImageOutput* out
 // preview; nothing when the usual path must decide.
 std::optional<int> renderStreamed(const std::string& input, const SettingsFlags& settings,
                                   const std::string& previewPath, const std::string& imagePath,
-                                  bool mlcOrder, std::ostream& err) {
+                                  bool mlcOrder, std::ostream& out, std::ostream& err) {
+    if (isPipeName(previewPath) || isPipeName(input)) return std::nullopt;
     const bool preview = !previewPath.empty(), png = preview && io::pngFileName(previewPath);
     const io::DirectBmpFile file(input);
     if (!file.ok()) return std::nullopt;
@@ -259,17 +296,17 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
     app::ConversionDocument doc;
     (void)doc.setSourceSize(file.width(), file.height());
     if (const Status applied = settings.apply(doc); !applied) {
-        err << applied.message << '\n';
+        err << applied.message << '\n'; // naming the program and the flag already
         return kRefused;
     }
     Bytes image;
     const ImageOutput build{doc.geometry(), mlcOrder, image};
     // A preview alone builds no DestinationImage, but is refused as the build would be.
     const ImageOutput* output = imagePath.empty() ? nullptr : &build;
-    const auto prepare = [&](BandRender& render, const ImageOutput* out) {
+    const auto prepare = [&](BandRender& render, const ImageOutput* into) {
         return unbuilt(render.prepare(doc.settings(), doc.modes(), doc.gamma(), file.width(),
-                                      file.height(), doc.tileGrid(), out),
-                       doc.geometry(), out);
+                                      file.height(), doc.tileGrid(), into),
+                       doc.geometry(), into);
     };
     BandRender render;
     if (!preview) {
@@ -277,7 +314,7 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
         Status built = prepare(render, &build);
         if (built) built = renderFileBands(file, render, renderThreads());
         if (!built) {
-            err << built.message << '\n';
+            printRefusal(err, input, built.message);
             return kRefused;
         }
     }
@@ -286,7 +323,7 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
     for (bool palette = png; preview; palette = false) {
         const Status prepared = prepare(render, output);
         if (!prepared) {
-            err << prepared.message << '\n';
+            printRefusal(err, input, prepared.message);
             return kRefused;
         }
         std::optional<io::PngEncoder> encoder;
@@ -294,22 +331,15 @@ std::optional<int> renderStreamed(const std::string& input, const SettingsFlags&
             encoder.emplace(file.width(), file.height(),
                             palette ? render.previewColours() : std::vector<uint32_t>{});
         BandStream stream(file, render, renderThreads(), encoder ? &*encoder : nullptr);
-        const BandStream::Outcome outcome = stream.save(previewPath, err);
+        const BandStream::Outcome outcome = stream.save(input, previewPath, err);
         if (outcome == BandStream::Outcome::Saved) break;
         if (outcome == BandStream::Outcome::Failed) return kRefused;
         if (!palette) {
-            err << kUnableToWrite << '\n';
+            printRefusal(err, previewPath, kUnableToWrite);
             return kRefused;
         }
     }
-    if (!imagePath.empty()) {
-        const Status saved = saveFileAtomic(imagePath, image);
-        if (!saved) {
-            err << saved.message << '\n';
-            return kRefused;
-        }
-    }
-    return kDone;
+    return saveImage(imagePath, image, out, err);
 }
 
 } // namespace
@@ -332,7 +362,7 @@ cmdline::FlagGroup RenderCommand::flags() {
              }).exactOnly()}};
 }
 
-int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto usage = [&](const std::string& message) {
         err << "pokuimg-cli: " << message << '\n' << usageText();
         return kUsage;
@@ -350,11 +380,15 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     if (parsed.error) return usage(parsed.error->text);
     if (const auto wrong = source_.check("render", !input_.empty(), false, false, settings_))
         return usage(wrong->text);
+    if (isPipeName(previewPath_) && isPipeName(imagePath_))
+        return usage("render writes one of --preview and --image to standard output, not both");
+    if (!isPipeName(previewPath_) && !previewNameWritable(previewPath_))
+        return usage("--preview writes .bmp or .png files, not '" + previewPath_ + "'");
     // A bitmap read straight from its file has no transparent pixels: --alpha changes nothing
     // there.
     if (!source_.frames() && !source_.fromFont())
         if (const std::optional<int> streamed =
-                renderStreamed(input_, settings_, previewPath_, imagePath_, mlcOrder_, err))
+                renderStreamed(input_, settings_, previewPath_, imagePath_, mlcOrder_, out, err))
             return *streamed;
 
     app::ConversionDocument doc;
@@ -364,25 +398,27 @@ int RenderCommand::run(const std::vector<std::string>& args, std::ostream&, std:
     // its own and the source, not needed afterwards, is rendered in place.
     Bytes image;
     if (const Status rendered = doc.renderInPlace(image, mlcOrder_, renderThreads()); !rendered) {
-        err << rendered.message << '\n';
+        printRefusal(err, input_.empty() ? source_.fontRequest().font : input_, rendered.message);
         return kRefused;
     }
     const Picture preview = doc.releaseSource();
-    if (!previewPath_.empty()) {
+    if (isPipeName(previewPath_)) {
+        // A PNG, written as it is encoded.
+        const bool written = io::writePng(
+            preview, [&out](const uint8_t* data, size_t size) { return writeAll(out, data, size); },
+            renderThreads());
+        if (!written) {
+            printRefusal(err, "standard output", kUnableToWrite);
+            return kRefused;
+        }
+    } else if (!previewPath_.empty()) {
         const Status saved = io::savePictureFile(previewPath_, preview);
         if (!saved) {
-            err << saved.message << '\n';
+            printRefusal(err, previewPath_, writeFailure(previewPath_, saved.message));
             return kRefused;
         }
     }
-    if (!imagePath_.empty()) {
-        const Status saved = saveFileAtomic(imagePath_, image);
-        if (!saved) {
-            err << saved.message << '\n';
-            return kRefused;
-        }
-    }
-    return kDone;
+    return saveImage(imagePath_, image, out, err);
 }
 
 } // namespace poku::cli

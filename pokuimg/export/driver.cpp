@@ -56,7 +56,8 @@ std::string exportFilter(OutputFormat format) {
 }
 
 ExportResult exportImage(const ConverterState& state, const Picture& source, TileCounts grid,
-                         const ExportControls& controls, ExportPrompts& prompts, Picture* preview) {
+                         const ExportControls& controls, ExportPrompts& prompts, Picture* preview,
+                         ExportFileStore* store) {
     ExportPicture picture;
     if (!source.empty()) {
         picture.width = source.width;
@@ -70,11 +71,12 @@ ExportResult exportImage(const ConverterState& state, const Picture& source, Til
         }
         return render(state.settings, state.modes, state.gamma, source, grid, *preview, &image);
     };
-    return exportImage(state, picture, grid, controls, prompts);
+    return exportImage(state, picture, grid, controls, prompts, store);
 }
 
 ExportResult exportImage(const ConverterState& state, const ExportPicture& picture, TileCounts grid,
-                         const ExportControls& controls, ExportPrompts& prompts) {
+                         const ExportControls& controls, ExportPrompts& prompts,
+                         ExportFileStore* store) {
     const ConversionSettings& s = state.settings;
     ExportResult result;
     const auto refused = [&](const std::string& text) {
@@ -107,9 +109,15 @@ ExportResult exportImage(const ConverterState& state, const ExportPicture& pictu
     if (!name) return ended(ExportOutcome::Cancelled);
     job.file.path = *name;
 
-    switch (probeTarget(job.file.path)) {
+    const std::optional<ExportFileStore::Kind> stored =
+        store ? store->probe(job.file.path) : std::nullopt;
+    const Target target = stored ? static_cast<Target>(*stored) : probeTarget(job.file.path);
+    bool readLater = false;
+    switch (target) {
     case Target::ReadWrite:
-        if (job.appendFile) {
+        if (job.appendFile && stored) {
+            readLater = true;
+        } else if (job.appendFile) {
             Result<Bytes> old = readFileBounded(job.file.path, kMaxAppendBytes);
             if (!old) return refused(kUnableToWrite);
             job.file.content = std::move(*old);
@@ -134,6 +142,12 @@ ExportResult exportImage(const ConverterState& state, const ExportPicture& pictu
     const ImageOutput build{g, job.format == OutputFormat::CatMlc, image};
     const Status built = picture.render(build);
     if (!built) return refused(built.message);
+
+    if (readLater) {
+        Result<Bytes> old = store->read(job.file.path);
+        if (!old) return refused(old.message);
+        job.file.content = std::move(*old);
+    }
 
     job.dataBlock = exportDataBlock(image, state.font, state.anim, job.fontLength, job.animLength);
     bool compressed = false;
@@ -173,7 +187,8 @@ ExportResult exportImage(const ConverterState& state, const ExportPicture& pictu
         break;
     }
     if (!written) return refused(written.message);
-    const Status saved = saveFileAtomic(job.file.path, job.file.content);
+    const Status saved = store ? store->save(job.file.path, job.file.content)
+                               : saveFileAtomic(job.file.path, job.file.content);
     if (!saved) return refused(saved.message);
     return ended(ExportOutcome::Written);
 }

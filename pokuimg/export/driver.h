@@ -6,6 +6,7 @@
 #include <cstddef> // before picture.h, which uses size_t
 
 #include "base/picture.h"
+#include "base/result.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/core/state.h"
 #include "pokuimg/export/export_job.h"
@@ -58,13 +59,29 @@ struct ExportResult {
     std::optional<Geometry> geometry;
 };
 
+// Where a run finds and keeps its output file, when not on the disk: pokuimg-cli composes the file
+// of several pictures, or the one it writes to a pipe, in memory and saves it once at the end.
+class ExportFileStore {
+  public:
+    enum class Kind { Missing, ReadWrite, Unusable };
+    virtual ~ExportFileStore() = default;
+    // What the chosen name is: a file to append to or replace, a new file, or neither; nothing:
+    // what it is on the disk, whose file is then read as without a store (save still comes here).
+    virtual std::optional<Kind> probe(const std::string& path) = 0;
+    // The content to append to, read once the image is built (so that runs over several
+    // pictures build them side by side and only wait for each other here).
+    virtual Result<Bytes> read(const std::string& path) = 0;
+    // Keeps the run's complete new content.
+    virtual Status save(const std::string& path, const Bytes& content) = 0;
+};
+
 // One export run over the state's settings, emulation modes, gamma table and link data; its
 // warnings read state.geometry. `source` is the picture the destination view holds (empty:
 // none), cut into `grid` tiles. `preview`, when given, is the destination preview the build
 // re-renders (same size as `source`).
 ExportResult exportImage(const ConverterState& state, const Picture& source, TileCounts grid,
                          const ExportControls& controls, ExportPrompts& prompts,
-                         Picture* preview = nullptr);
+                         Picture* preview = nullptr, ExportFileStore* store = nullptr);
 
 // The picture of an export whose caller renders it itself (from a file a band at a time, say):
 // its size, and the render of the whole picture into `image` that the build asks for once.
@@ -73,6 +90,7 @@ struct ExportPicture {
     std::function<Status(const ImageOutput& image)> render;
 };
 ExportResult exportImage(const ConverterState& state, const ExportPicture& picture, TileCounts grid,
-                         const ExportControls& controls, ExportPrompts& prompts);
+                         const ExportControls& controls, ExportPrompts& prompts,
+                         ExportFileStore* store = nullptr);
 
 } // namespace poku

@@ -212,7 +212,7 @@ TEST_F(CliConvert, FontAndAnimationBlocks) {
     writeFile(path("bad.txt"), "0,10\r\n9,10\r\n");
     r = convert({in, "--tiles", "6x1", "--anim", path("bad.txt"), "-o", path("g.img")});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "Maximum tile index overflow @line 2\n");
+    EXPECT_EQ(r.err, "pokuimg-cli: " + path("bad.txt") + ": Maximum tile index overflow @line 2\n");
     EXPECT_FALSE(std::filesystem::exists(path("g.img")));
 }
 
@@ -224,20 +224,28 @@ TEST_F(CliConvert, RefusalsAndUsageErrors) {
         int code;
         std::string err; // exact for refusals; for usage errors a part of the message
     };
+    // A refusal names the program and the file it concerns.
+    const auto about = [](const std::string& file, const std::string& message) {
+        return "pokuimg-cli: " + file + ": " + message + "\n";
+    };
     const Case cases[] = {
         {{in, "--colors", "rgb", "-o", path("x.img")},
          2,
-         "Can't export true color RGB mode. Use \"Store DST\"!\n"},
+         about(in, "Can't export true color RGB mode. Use \"Store DST\"!")},
         {{in, "--append", "-o", path("text.img")},
          2,
-         "You try to append an ivalid OKU Image file. Uncheck \"Write Header\"!\n"},
-        {{in, "-o", path("missing/x.img")}, 2, "Unable to write file!\n"},
-        {{in, "-o", dir_.string()}, 2, "Unable to write file!\n"},
-        {{in, "--font", "0:0,255:0", "-o", path("x.img")},
+         about(in, "You try to append an ivalid OKU Image file. Uncheck \"Write Header\"!")},
+        {{in, "-o", path("missing/x.img")},
          2,
-         std::string(kFontSpanTooLarge) + "\n"},
-        {{path("nothing.bmp"), "-o", path("x.img")}, 2, "File not found or invalid format!\n"},
-        {{in, "--anim", path("nothing.txt"), "-o", path("x.img")}, 2, "Unable to read file!\n"},
+         about(path("missing/x.img"), "Unable to write file! (no folder " + path("missing") + ")")},
+        {{in, "-o", dir_.string()}, 2, about(dir_.string(), "Unable to write file!")},
+        {{in, "--font", "0:0,255:0", "-o", path("x.img")}, 2, about(in, kFontSpanTooLarge)},
+        {{path("nothing.bmp"), "-o", path("x.img")},
+         2,
+         about(path("nothing.bmp"), "File not found or invalid format!")},
+        {{in, "--anim", path("nothing.txt"), "-o", path("x.img")},
+         2,
+         about(path("nothing.txt"), "Unable to read file!")},
         {{in}, 1, "-o OUTPUT"},
         {{"-o", path("x.img")}, 1, "INPUT"},
         {{in, "--format", "png", "-o", path("x.img")}, 1, "--format"},
@@ -246,7 +254,10 @@ TEST_F(CliConvert, RefusalsAndUsageErrors) {
         {{in, "--font", "65:1", "-o", path("x.img")}, 1, "not in the grid"},
         {{in, "--rle=yes", "-o", path("x.img")}, 1, "takes no value"},
         {{in, "--bogus", "-o", path("x.img")}, 1, "unknown flag"},
-        {{in, in, "-o", path("x.img")}, 1, "one INPUT"},
+        {{in, in, "--name", "A", "-o", path("x.img")}, 1, "--name names one picture"},
+        {{in, in, "--item-name", "A", "-o", path("x.img")}, 1, "--item-name names one picture"},
+        {{in, in, "--tile-names", "A", "-o", path("x.img")}, 1, "--tile-names names one"},
+        {{"-", "-", "-o", path("x.img")}, 1, "once"},
     };
     for (const auto& c : cases) {
         const CliRun r = convert(c.args);

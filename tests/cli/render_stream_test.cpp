@@ -298,7 +298,7 @@ TEST(RenderStream, FailedSaveKeepsTheOldPreviewAndLeavesNoTemporaryFile) {
                                 out, err);
         setSaveFaultHook({});
         EXPECT_EQ(code, kRefused);
-        EXPECT_EQ(err.str(), "Unable to write file!\n");
+        EXPECT_EQ(err.str(), "pokuimg-cli: " + dir.file("p.bmp") + ": Unable to write file!\n");
         EXPECT_TRUE(readAll(dir.file("p.bmp")) == old);
         // Nothing else is written: no image after the failed preview, no temporary file.
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.bmp", "p.bmp"}));
@@ -325,7 +325,7 @@ TEST(RenderStream, WriteFailingMidwayEndsTheStreamAndKeepsTheOldPreview) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(code, kRefused);
-    EXPECT_EQ(err.str(), "Unable to write file!\n");
+    EXPECT_EQ(err.str(), "pokuimg-cli: " + dir.file("p.bmp") + ": Unable to write file!\n");
     EXPECT_TRUE(readAll(dir.file("p.bmp")) == old);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.bmp", "p.bmp"}));
 }

@@ -300,14 +300,18 @@ TEST(CliRender, RefusedPicturesAndSettings) {
     };
     const std::vector<Case> cases = {
         {{"render", dir.file("missing.bmp"), "--preview", out},
-         "File not found or invalid format!\n"},
-        {{"render", dir.file("cut.bmp"), "--preview", out}, "File not found or invalid format!\n"},
-        {{"render", dir.file("text.png"), "--preview", out}, "File not found or invalid format!\n"},
+         "pokuimg-cli: " + dir.file("missing.bmp") + ": File not found or invalid format!\n"},
+        {{"render", dir.file("cut.bmp"), "--preview", out},
+         "pokuimg-cli: " + dir.file("cut.bmp") + ": File not found or invalid format!\n"},
+        {{"render", dir.file("text.png"), "--preview", out},
+         "pokuimg-cli: " + dir.file("text.png") + ": File not found or invalid format!\n"},
         {{"render", in, "--red", "300", "--preview", out},
          "pokuimg-cli: --red must be from -255 to 255\n"},
         {{"render", in, "--tiles", "3x1", "--preview", out},
          "pokuimg-cli: 3x1 tiles do not divide the 8 x 2 picture\n"},
-        {{"render", in, "--preview", dir.file("no/such/folder.bmp")}, "Unable to write file!\n"},
+        {{"render", in, "--preview", dir.file("no/such/folder.bmp")},
+         "pokuimg-cli: " + dir.file("no/such/folder.bmp") + ": Unable to write file! (no folder " +
+             dir.file("no/such") + ")\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -436,8 +440,8 @@ TEST(CliRender, BitmapsNeedNoQtAndOtherPicturesLoadTheQtPart) {
     const std::string png =
         "render '" + dir.file("in.png") + "' --preview '" + dir.file("p.png") + "'";
     EXPECT_EQ(run(alone, bmp), std::make_pair(0, std::string()));
-    EXPECT_EQ(run(alone, png),
-              std::make_pair(2, std::string("File not found or invalid format!\n")));
+    EXPECT_EQ(run(alone, png), std::make_pair(2, "pokuimg-cli: " + dir.file("in.png") +
+                                                     ": File not found or invalid format!\n"));
     EXPECT_EQ(
         run(alone, "font X --size 8 --tile-size 8x8 --chars 65 -o '" + dir.file("f.png") + "'"),
         std::make_pair(2, std::string("pokuimg-cli: pokuimg-cli-qt.so is missing\n")));

@@ -229,19 +229,28 @@ TEST_F(Saving, CommandLineSavesReportTheFailure) {
     const Picture pic = smallPicture();
     ASSERT_TRUE(io::saveBmpFile(path("in.bmp"), pic));
     const std::string cli = std::string(POKU_BINARY_DIR) + "/pokuimg/pokuimg-cli";
-    const std::string cases[] = {
-        "sequence --save " + path("plain/s.cmu") + " '$0800' '$0000' '$F800'",
-        "render " + path("in.bmp") + " --colors bw --preview " + path("missing/p.bmp"),
-        "render " + path("in.bmp") + " --colors bw --image " + dir_.string(),
-        "convert " + path("in.bmp") + " --colors bw --format img -o " + path("plain/o.img"),
-        "convert " + path("in.bmp") + " --colors bw --format c -o /dev/full",
+    // render and convert name the file they could not write.
+    const auto about = [](const std::string& file, const std::string& message) {
+        return "pokuimg-cli: " + file + ": " + message + "\n";
     };
-    for (const std::string& args : cases) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"sequence --save " + path("plain/s.cmu") + " '$0800' '$0000' '$F800'",
+         "Unable to write file!\n"},
+        {"render " + path("in.bmp") + " --colors bw --preview " + path("missing/p.bmp"),
+         about(path("missing/p.bmp"), "Unable to write file! (no folder " + path("missing") + ")")},
+        {"render " + path("in.bmp") + " --colors bw --image " + dir_.string(),
+         about(dir_.string(), "Unable to write file!")},
+        {"convert " + path("in.bmp") + " --colors bw --format img -o " + path("plain/o.img"),
+         about(path("plain/o.img"), "Unable to write file!")},
+        {"convert " + path("in.bmp") + " --colors bw --format c -o /dev/full",
+         about("/dev/full", "Unable to write file!")},
+    };
+    for (const auto& [args, message] : cases) {
         const std::string err = path("stderr");
         const int rc = std::system((cli + " " + args + " >/dev/null 2>" + err).c_str());
         ASSERT_TRUE(WIFEXITED(rc)) << args;
         EXPECT_EQ(WEXITSTATUS(rc), 2) << args;
-        EXPECT_EQ(readAll(err), bytesOf("Unable to write file!\n")) << args;
+        EXPECT_EQ(readAll(err), bytesOf(message)) << args;
         fs::remove(err);
     }
     EXPECT_EQ(entries(dir_), (std::vector<std::string>{"in.bmp", "plain"}));
