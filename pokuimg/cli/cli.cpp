@@ -54,12 +54,12 @@ const CommandEntry kCommands[] = {
      runCommand<SequenceCommand>,
      commandHelp<SequenceCommand>},
     {"render",
-     {"render INPUT [SETTINGS] [SOURCE] [--preview OUT.bmp|OUT.png]\n"
-      "                          [--image OUT.bin] [--mlc-order] [PROJECT]"},
+     {"render INPUT [SETTINGS] [SOURCE] [--preview OUT.bmp|OUT.png|-]\n"
+      "                          [--image OUT.bin|-] [--mlc-order] [PROJECT]"},
      runRenderWithProject,
      commandHelp<RenderCommand>},
     {"convert",
-     {"convert INPUT [SETTINGS] [SOURCE] [EXPORT] [PROJECT] -o OUTPUT"},
+     {"convert INPUT... [SETTINGS] [SOURCE] [EXPORT] [PROJECT] -o OUTPUT|-"},
      runConvertWithProject,
      commandHelp<ConvertCommand>},
     {"font",
@@ -91,7 +91,7 @@ const std::string& helpText() {
             usage.push_back(c.usage);
             commands += c.help();
         }
-        usage.push_back({"--help | --version"});
+        usage.push_back({"--help | --version | -V"});
         return "pokuimg-cli: the OKU Image converter without windows.\n"
                "\n" +
                cmdline::usageBlock("pokuimg-cli", usage) + "\n" + commands +
@@ -100,6 +100,25 @@ const std::string& helpText() {
                "(8192 x 8192) in all, and a file of at most 512 MiB. A flag's value follows as "
                "the\n"
                "next argument or after \"=\" (--colors=7).\n"
+               "\n"
+               "Pipes: INPUT - reads the picture from standard input; -o - (convert) and "
+               "--preview -\n"
+               "(a PNG) or --image - (render, one of them) write to standard output.\n"
+               "\n"
+               "Several INPUTs: convert exports each picture in turn into OUTPUT as one run per "
+               "picture\n"
+               "would, the first creating or replacing it (appending with --append), the later "
+               "ones\n"
+               "appending. Each picture is named after its file name without the last "
+               "extension, made\n"
+               "an identifier of the output language (other characters become \"_\", a leading "
+               "digit and\n"
+               "a reserved word get one more, names equal ignoring case get _2, _3, ...); its "
+               "tiles are\n"
+               "NAME_1, NAME_2, ... (--name, --item-name and --tile-names are for one INPUT). "
+               "Warnings\n"
+               "are printed after each picture's file name; a refusal of any picture writes "
+               "nothing.\n"
                "\n" +
                cmdline::helpRows(SettingsFlags().flags()) + "\n" +
                cmdline::helpRows(SourceFlags().flags()) + "\n" +
@@ -116,7 +135,9 @@ const std::string& helpText() {
                "\n"
                "Warnings are printed on stderr as the Attention! window lists them; the export "
                "goes on\n"
-               "unless --strict is given.\n"
+               "unless --strict is given; --quiet leaves them out. A refusal names the file it "
+               "concerns:\n"
+               "pokuimg-cli: scene.bmp: File not found or invalid format!\n"
                "\n"
                "EXAMPLES (in a folder with scene.bmp, sprites.bmp, the animation program "
                "walk.txt and\n"
@@ -169,6 +190,10 @@ const std::string& helpText() {
                "  pokuimg-cli render --project sprites.json --no-bk --preview project.png\n"
                "  pokuimg-cli convert sprites.bmp --colors bw --tiles 4x1 --format cat-mlc\n"
                "      --item-name SPRITES --tile-names BALL,HEART,GHOST,ARROW -o sprites.cat\n"
+               "  pokuimg-cli convert scene.bmp sprites.bmp --colors 4 --format c --quiet -o "
+               "both.c\n"
+               "  pokuimg-cli convert scene.bmp --colors 7 --format asm -o -\n"
+               "  pokuimg-cli render scene.bmp --colors 7 --preview -\n"
                "  pokuimg-cli font \"DejaVu Sans\" --size 12 --tile-size 12x16 --chars 32-126 -o "
                "font.png\n"
                "      --table font.txt\n"

@@ -293,7 +293,7 @@ int ConvertCommand::exportPicture(size_t index, std::ostream& err, ExportFileSto
     if (program) {
         const VamCompile compiled = compilevamlines(*program, tiles);
         if (!compiled.status)
-            return refusedAbout(animPath_.empty() ? input : animPath_, compiled.status.message);
+            return refused(compiled.status.message); // the program does not fit the grid
         doc.setAnimLink(animlinkdata(compiled.program));
         controls.linkAnim = true;
     }

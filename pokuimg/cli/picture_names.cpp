@@ -96,6 +96,8 @@ std::string identifierOf(std::string_view path, NameLanguage language) {
         base = base.substr(0, dot);
     std::string name;
     for (const char c : base) {
+        // A character of several UTF-8 bytes becomes one underscore, at its first byte.
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
         const bool kept =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         name += kept ? c : '_';

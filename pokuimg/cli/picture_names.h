@@ -11,9 +11,9 @@ namespace poku::cli {
 // The language the names appear in: its reserved words get a trailing underscore.
 enum class NameLanguage { None, Pascal, C, Assembler };
 
-// `path`'s file name without its last extension, every character other than an ASCII letter,
-// digit or underscore made an underscore, a leading digit preceded by one, a reserved word of
-// `language` followed by one. Never empty.
+// `path`'s file name without its last extension, every character (UTF-8) other than an ASCII
+// letter, digit or underscore made an underscore, a leading digit preceded by one, a reserved word
+// of `language` followed by one. Never empty.
 std::string identifierOf(std::string_view path, NameLanguage language);
 
 // identifierOf() of each path, in order; a name equal to an earlier one ignoring letter case

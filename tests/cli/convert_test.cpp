@@ -212,7 +212,7 @@ TEST_F(CliConvert, FontAndAnimationBlocks) {
     writeFile(path("bad.txt"), "0,10\r\n9,10\r\n");
     r = convert({in, "--tiles", "6x1", "--anim", path("bad.txt"), "-o", path("g.img")});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "pokuimg-cli: " + path("bad.txt") + ": Maximum tile index overflow @line 2\n");
+    EXPECT_EQ(r.err, "pokuimg-cli: " + in + ": Maximum tile index overflow @line 2\n");
     EXPECT_FALSE(std::filesystem::exists(path("g.img")));
 }
 

@@ -113,7 +113,7 @@ const std::vector<std::string> kCliFlags = {
     "--project", "--save-project",
     // EXPORT
     "--format", "--header", "--no-header", "--append", "--no-append", "--rle", "--no-rle", "--font",
-    "--anim", "--name", "--item-name", "--tile-names", "--strict",
+    "--anim", "--name", "--item-name", "--tile-names", "--strict", "--quiet",
     // info, decode
     "--json", "--record", "--sprite"};
 
@@ -162,9 +162,10 @@ TEST(CliHelp, EveryExampleRunsWithoutAWarning) {
         EXPECT_EQ(r.err, "") << command;
     }
     for (const char* made :
-         {"three.cmu", "preview.png", "scene.bin", "scene.img", "scene.c", "scene.pas", "scene.asm",
-          "scene.cat", "sprites.img", "sprites.cat", "sprite3.png", "scene-back.bmp", "walk.img",
-          "walk.png", "font.img", "mono-font.png", "sprites.json", "project.img", "project.png"})
+         {"three.cmu", "preview.png",   "scene.bin",      "scene.img",   "scene.c",
+          "scene.pas", "scene.asm",     "scene.cat",      "sprites.img", "sprites.cat",
+          "both.c",    "sprite3.png",   "scene-back.bmp", "walk.img",    "walk.png",
+          "font.img",  "mono-font.png", "sprites.json",   "project.img", "project.png"})
         EXPECT_TRUE(fs::is_regular_file(made)) << made;
 }
 

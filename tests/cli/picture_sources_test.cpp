@@ -184,7 +184,7 @@ TEST(CliFrames, RefusalsAndUsageErrors) {
     for (const std::string& bad : {dir.file("cut.gif"), dir.file("missing.gif")}) {
         const Outcome r = cli({"convert", bad, "--frames", "-o", out});
         EXPECT_EQ(r.code, kRefused) << bad;
-        EXPECT_EQ(r.err, "File not found or invalid format!\n") << bad;
+        EXPECT_EQ(r.err, "pokuimg-cli: " + bad + ": File not found or invalid format!\n") << bad;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
     const std::vector<std::vector<std::string>> usage = {

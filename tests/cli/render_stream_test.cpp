@@ -278,7 +278,7 @@ TEST(RenderStream, APreviewIsRefusedWhereItsImageCouldNotBeBuilt) {
         if (image) args.insert(args.end(), {"--image", dir.file("i.bin")});
         std::ostringstream out, err;
         EXPECT_EQ(runCli(args, out, err), kRefused);
-        EXPECT_EQ(err.str(), std::string(kImageTooLarge) + "\n");
+        EXPECT_EQ(err.str(), "pokuimg-cli: " + dir.file("in.bmp") + ": " + kImageTooLarge + "\n");
         EXPECT_EQ(dir.entries(), std::vector<std::string>{"in.bmp"});
     }
 }
