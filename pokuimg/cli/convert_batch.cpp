@@ -27,30 +27,35 @@ namespace {
 // The output of every picture so far, and how far the pictures got.
 class SharedOutput {
   public:
-    explicit SharedOutput(bool toPipe) : toPipe_(toPipe) {}
+    SharedOutput(bool toPipe, size_t pictures) : toPipe_(toPipe), turns_(pictures + 1) {}
 
     bool toPipe() const { return toPipe_; }
 
-    // Blocks until picture `index - 1` saved the output (its content) or an earlier picture
-    // failed (nothing).
-    std::optional<Bytes> waitFor(size_t index) {
+    // Blocks until picture `index - 1` saved the output (true) or an earlier picture failed.
+    bool waitTurn(size_t index) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return failedAt_ < index || saved_ == index; });
-        if (failedAt_ < index) return std::nullopt;
-        return content_;
+        turns_[index].wait(lock, [&] { return failedAt_ < index || saved_ == index; });
+        return failedAt_ >= index;
     }
-    void save(size_t index, const Bytes& content) {
+    // The output so far, handed to picture `index` once it is its turn (only it reads it).
+    std::optional<Bytes> take(size_t index) {
+        if (!waitTurn(index)) return std::nullopt;
+        std::lock_guard lock(mutex_);
+        return std::move(content_);
+    }
+    void save(size_t index, Bytes content) {
         std::lock_guard lock(mutex_);
         if (saved_ == index) {
-            content_ = content;
+            content_ = std::move(content);
             saved_ = index + 1;
         }
-        changed_.notify_all();
+        turns_[index + 1].notify_one(); // only the next picture waits for this one
     }
     void fail(size_t index) {
         std::lock_guard lock(mutex_);
         failedAt_ = std::min(failedAt_, index);
-        changed_.notify_all();
+        for (std::condition_variable& turn : turns_)
+            turn.notify_all();
     }
     // Whether an earlier picture than `index` failed, so that its run would be in vain.
     bool failedBefore(size_t index) {
@@ -62,7 +67,7 @@ class SharedOutput {
   private:
     const bool toPipe_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::vector<std::condition_variable> turns_; // picture k waits on turns_[k]
     size_t saved_ = 0;
     size_t failedAt_ = SIZE_MAX;
     Bytes content_;
@@ -80,14 +85,14 @@ class PictureStore : public ExportFileStore {
         return std::nullopt;
     }
     Result<Bytes> read(const std::string&) override {
-        std::optional<Bytes> content = shared_.waitFor(index_);
+        std::optional<Bytes> content = shared_.take(index_);
         if (!content) return Result<Bytes>::failure(ErrorCode::WriteFailed);
         return Result<Bytes>::of(std::move(*content));
     }
-    Status save(const std::string&, const Bytes& content) override {
-        // The first picture saves without reading: it still goes after nobody.
-        if (!shared_.waitFor(index_)) return Status::failure(ErrorCode::WriteFailed);
-        shared_.save(index_, content);
+    Status save(const std::string&, Bytes content) override {
+        // A picture that read nothing (the first) still waits for its turn.
+        if (!shared_.waitTurn(index_)) return Status::failure(ErrorCode::WriteFailed);
+        shared_.save(index_, std::move(content));
         return Status::success();
     }
 
@@ -115,7 +120,7 @@ std::optional<std::string> missingFolderOf(const std::string& path) {
 int runPictureBatch(const std::vector<std::string>& inputs, const std::string& output,
                     const PictureExport& exportPicture, std::ostream& out, std::ostream& err) {
     const size_t count = inputs.size();
-    SharedOutput shared(isPipeName(output));
+    SharedOutput shared(isPipeName(output), count);
     std::vector<std::ostringstream> messages(count);
     std::vector<int> codes(count, kRefused);
     std::atomic<size_t> next{0};

@@ -187,7 +187,7 @@ ExportResult exportImage(const ConverterState& state, const ExportPicture& pictu
         break;
     }
     if (!written) return refused(written.message);
-    const Status saved = store ? store->save(job.file.path, job.file.content)
+    const Status saved = store ? store->save(job.file.path, std::move(job.file.content))
                                : saveFileAtomic(job.file.path, job.file.content);
     if (!saved) return refused(saved.message);
     return ended(ExportOutcome::Written);

@@ -71,8 +71,8 @@ class ExportFileStore {
     // The content to append to, read once the image is built (so that runs over several
     // pictures build them side by side and only wait for each other here).
     virtual Result<Bytes> read(const std::string& path) = 0;
-    // Keeps the run's complete new content.
-    virtual Status save(const std::string& path, const Bytes& content) = 0;
+    // Keeps the run's complete new content (handed over: the run is done with it).
+    virtual Status save(const std::string& path, Bytes content) = 0;
 };
 
 // One export run over the state's settings, emulation modes, gamma table and link data; its
