@@ -118,9 +118,9 @@ class GammaDialog : public SideDialog {
     QButtonGroup* fromGroup_;     // "from": 0 "PC view", 1 "Calc view"
 };
 
-// The main window's "Gamma": show the window modally. On "OK" set `gammagen` and `gammaview`
-// from the "Gamma Appliance" group and return true: the caller must run updatedst. Otherwise the
-// curve and both tables are restored, the flags stay, and the result is false.
+// The main window's "Gamma": show the window modally. On "OK" set the settings' gammaGenerate and
+// gammaView from the "Gamma Appliance" group and return true: the caller must render the preview
+// again. Otherwise the curve and both tables are restored, the flags stay, and the result is false.
 bool editGamma(GammaDialog& dialog, ConverterState& state, Dialogs& dialogs);
 
 } // namespace poku::ui
