@@ -26,6 +26,14 @@ class Dialogs {
     // File dialogs; an empty string means cancelled. No extension is added to the name.
     virtual QString openFile(QWidget* owner, const QString& caption, const QString& filter) = 0;
     virtual QString saveFile(QWidget* owner, const QString& caption, const QString& filter) = 0;
+    // The picture open and save dialogs: as openFile and saveFile, with a preview of the
+    // picture the dialog points at where the implementation shows one.
+    virtual QString openPicture(QWidget* owner, const QString& caption, const QString& filter) {
+        return openFile(owner, caption, filter);
+    }
+    virtual QString savePicture(QWidget* owner, const QString& caption, const QString& filter) {
+        return saveFile(owner, caption, filter);
+    }
     // The colour dialog preset to `initial`; nothing when cancelled.
     virtual std::optional<QColor> pickColor(QWidget* owner, const QColor& initial) = 0;
     // A text input dialog; nothing when cancelled.
@@ -37,18 +45,32 @@ class Dialogs {
     virtual int runModal(QDialog* dialog) = 0;
 };
 
+class KeptSettings;
+
 class QtDialogs : public Dialogs {
   public:
+    // With `kept` (which outlives the dialogs), every file dialog opens in the folder it showed
+    // last, in this run or an earlier one.
+    explicit QtDialogs(KeptSettings* kept = nullptr) : kept_(kept) {}
+
     void warn(QWidget* owner, const QString& text) override;
     void information(QWidget* owner, const QString& title, const QString& text) override;
     bool ask(QWidget* owner, const QString& title, const QString& text) override;
     QString openFile(QWidget* owner, const QString& caption, const QString& filter) override;
     QString saveFile(QWidget* owner, const QString& caption, const QString& filter) override;
+    QString openPicture(QWidget* owner, const QString& caption, const QString& filter) override;
+    QString savePicture(QWidget* owner, const QString& caption, const QString& filter) override;
     std::optional<QColor> pickColor(QWidget* owner, const QColor& initial) override;
     std::optional<QString> askText(QWidget* owner, const QString& caption, const QString& prompt,
                                    const QString& initial) override;
     std::optional<QFont> pickFont(QWidget* owner, const QFont& initial) override;
     int runModal(QDialog* dialog) override;
+
+  private:
+    QString runFileDialog(QWidget* owner, const QString& caption, const QString& filter, bool save,
+                          bool preview);
+
+    KeptSettings* kept_;
 };
 
 } // namespace poku::ui

@@ -20,6 +20,7 @@
 #include "pokuimg/ui/fixed_size.h"
 #include "pokuimg/ui/frame_loading.h"
 #include "pokuimg/ui/gamma_dialog.h"
+#include "pokuimg/ui/kept_settings.h"
 #include "pokuimg/ui/paths.h"
 #include "pokuimg/ui/resource_paths.h"
 #include "pokuimg/ui/sequence_dialog.h"
@@ -30,8 +31,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -40,6 +44,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -58,6 +64,7 @@ namespace {
 
 constexpr const char* kNoImage = "No image loaded!";
 constexpr const char* kNoHelp = "Unable to open help file!";
+constexpr const char* kNoWebPage = "Unable to open web page!";
 constexpr const char* kPictureFilter =
     "Pictures (*.bmp *.BMP *.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.gif *.GIF);;"
     "Windows bitmaps (*.bmp *.BMP);;"
@@ -159,7 +166,8 @@ QString tileQuotientText(double q, const QLocale& locale) {
 
 MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), shell_(shell),
-      helpFile_(helpPagePath(QCoreApplication::applicationFilePath())) {
+      helpFile_(helpPagePath(QCoreApplication::applicationFilePath())),
+      readmeFile_(readmePath(QCoreApplication::applicationDirPath())) {
     setObjectName("mainWindow");
     setWindowTitle("OKU Image 2.0");
     pipette_ = pipetteCursor();
@@ -177,6 +185,7 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent)
     // The layout keeps every control whole: it is the window's minimum size, and the start size
     // is the design size or what the platform's font needs, whichever is larger.
     resize(minimumSizeHint().expandedTo(kDesignSize));
+    setAcceptDrops(true);
 
     connectControls();
     createSideWindows();
@@ -478,8 +487,13 @@ QWidget* MainWindow::createCommandsTab() {
     copyDestinationButton_ = buttonFor(copyDestinationAction_, "copyDestinationButton", box);
     storeDestinationButton_ = buttonFor(storeDestinationAction_, "storeDestinationButton", box);
     exportDestinationButton_ = buttonFor(exportDestinationAction_, "exportDestinationButton", box);
+    // The pictures loaded last, to load again.
+    recentButton_ = named(new QPushButton("&Recent", box), "recentButton");
+    recentMenu_ = named(new QMenu(recentButton_), "recentMenu");
+    recentButton_->setMenu(recentMenu_);
+    recentButton_->setEnabled(false);
     for (auto* b : {loadSourceButton_, insertSourceButton_, copyDestinationButton_,
-                    storeDestinationButton_, exportDestinationButton_})
+                    storeDestinationButton_, exportDestinationButton_, recentButton_})
         bl->addWidget(b);
     outer->addWidget(box);
     outer->addStretch(1);
@@ -499,32 +513,44 @@ void MainWindow::createSideWindows() {
 }
 
 void MainWindow::createActions() {
-    auto action = [this](const char* name, const QString& text, void (MainWindow::*command)()) {
+    // Window-wide shortcuts; a focused text field keeps its own Ctrl+C and Ctrl+V (it claims
+    // them before the window's shortcuts see them).
+    auto action = [this](const char* name, const QString& text, void (MainWindow::*command)(),
+                         const QList<QKeySequence>& keys = {}) {
         auto* a = named(new QAction(text, this), name);
+        a->setShortcuts(keys);
         connect(a, &QAction::triggered, this,
                 [this, command] { guarded([&] { (this->*command)(); }); });
         addAction(a);
         return a;
     };
-    loadSourceAction_ = action("loadSourceAction", "Load Src", &MainWindow::loadSource);
+    loadSourceAction_ = action("loadSourceAction", "&Load Src", &MainWindow::loadSource,
+                               {QKeySequence(Qt::CTRL | Qt::Key_O)});
     insertSourceAction_ =
-        action("insertSourceAction", "Insert Src", &MainWindow::insertFromClipboard);
+        action("insertSourceAction", "&Insert Src", &MainWindow::insertFromClipboard,
+               {QKeySequence(Qt::CTRL | Qt::Key_V)});
     copyDestinationAction_ =
-        action("copyDestinationAction", "Copy Dst", &MainWindow::copyDestination);
+        action("copyDestinationAction", "&Copy Dst", &MainWindow::copyDestination,
+               {QKeySequence(Qt::CTRL | Qt::Key_C)});
     storeDestinationAction_ =
-        action("storeDestinationAction", "Store Dst", &MainWindow::storeDestination);
+        action("storeDestinationAction", "&Store Dst", &MainWindow::storeDestination,
+               {QKeySequence(Qt::CTRL | Qt::Key_S)});
     exportDestinationAction_ =
-        action("exportDestinationAction", "Export Dst", &MainWindow::exportDestination);
-    zoomInAction_ = action("zoomInAction", "+", &MainWindow::zoomIn);
-    zoomOutAction_ = action("zoomOutAction", "-", &MainWindow::zoomOut);
-    gammaAction_ = action("gammaAction", "Gamma", &MainWindow::showGammaDialog);
+        action("exportDestinationAction", "&Export Dst", &MainWindow::exportDestination,
+               {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    zoomInAction_ =
+        action("zoomInAction", "+", &MainWindow::zoomIn,
+               {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOutAction_ = action("zoomOutAction", "-", &MainWindow::zoomOut,
+                            {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
+    gammaAction_ = action("gammaAction", "&Gamma", &MainWindow::showGammaDialog);
     sequenceTableAction_ =
-        action("sequenceTableAction", "Edit Sequence Table", &MainWindow::editSequenceTable);
+        action("sequenceTableAction", "Edit Se&quence Table", &MainWindow::editSequenceTable);
     fontAssignAction_ =
-        action("fontAssignAction", "Edit Assign Table", &MainWindow::editFontAssignTable);
-    animationAssignAction_ =
-        action("animationAssignAction", "Edit Assign Table", &MainWindow::editAnimationAssignTable);
-    helpAction_ = action("helpAction", "Help", &MainWindow::openHelp);
+        action("fontAssignAction", "Edit &Assign Table", &MainWindow::editFontAssignTable);
+    animationAssignAction_ = action("animationAssignAction", "Edit Assign &Table",
+                                    &MainWindow::editAnimationAssignTable);
+    helpAction_ = action("helpAction", "Help", &MainWindow::openHelp, {QKeySequence(Qt::Key_F1)});
     webPageAction_ = action("webPageAction", "Web page", &MainWindow::openWebPage);
 }
 
@@ -586,23 +612,102 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+// The one local file `mime` carries, or nothing.
+QString droppedFile(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1) return QString();
+    const QUrl url = mime->urls().first();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    guarded([&] { openPicture(path); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (kept_) kept_->setWindowGeometry(saveGeometry());
+    QWidget::closeEvent(event);
+}
+
+// --- Kept between runs ----------------------------------------------------------------------
+
+void MainWindow::keepSettingsIn(KeptSettings* kept) {
+    kept_ = kept;
+    if (!kept_) return;
+    const QByteArray geometry = kept_->windowGeometry();
+    // A place from a run with a larger font is held to what the controls need now.
+    if (!geometry.isEmpty() && restoreGeometry(geometry))
+        resize(size().expandedTo(minimumSizeHint()));
+    recentPictures_ = kept_->recentPictures();
+    showRecentPictures();
+}
+
+void MainWindow::rememberPicture(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    recentPictures_.removeAll(absolute);
+    recentPictures_.prepend(absolute);
+    while (recentPictures_.size() > KeptSettings::kRecentCount)
+        recentPictures_.removeLast();
+    if (kept_) kept_->addRecentPicture(absolute);
+    showRecentPictures();
+}
+
+void MainWindow::showRecentPictures() {
+    recentMenu_->clear();
+    for (qsizetype i = 0; i < recentPictures_.size(); ++i) {
+        const QString path = recentPictures_[i];
+        QString name = QFileInfo(path).fileName();
+        name.replace('&', "&&");
+        QAction* entry = recentMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(name));
+        entry->setToolTip(path);
+        entry->setData(path);
+        connect(entry, &QAction::triggered, this,
+                [this, path] { guarded([&] { openRecentPicture(path); }); });
+    }
+    recentMenu_->setToolTipsVisible(true);
+    recentButton_->setEnabled(!recentPictures_.isEmpty());
+}
+
+void MainWindow::openRecentPicture(const QString& path) {
+    if (openPicture(path)) return;
+    // Gone or no picture any more: the loader has said so; the list forgets it.
+    recentPictures_.removeAll(path);
+    if (kept_) kept_->removeRecentPicture(path);
+    showRecentPictures();
+}
+
 // --- Loading a new source -------------------------------------------------------------------
 
 void MainWindow::loadSource() {
-    const QString name = dialogs_.openFile(this, "Load Src", kPictureFilter);
+    const QString name = dialogs_.openPicture(this, "Load Src", kPictureFilter);
     if (name.isEmpty()) return;
-    if (isStoredFileName(name)) {
+    openPicture(name);
+}
+
+bool MainWindow::openPicture(const QString& path) {
+    if (isStoredFileName(path)) {
         // An exported file: the chosen record, decoded, in the chosen grid.
         std::optional<StoredSource> stored =
-            chooseStoredSource(this, dialogs_, name, document_.state());
-        if (!stored || !sourceView_->showLoaded(std::move(stored->picture))) return;
+            chooseStoredSource(this, dialogs_, path, document_.state());
+        if (!stored || !sourceView_->showLoaded(std::move(stored->picture))) return false;
         showNewSource();
         setTileField(0, QString::number(stored->grid.cols));
         setTileField(1, QString::number(stored->grid.rows));
-        return;
+    } else if (!loadFramesAsTiles(localPath(path))) {
+        // A file of several frames may go in as tiles, as the user answers; else one picture.
+        if (!sourceView_->loadFile(path)) return false;
+        showNewSource();
     }
-    if (loadFramesAsTiles(localPath(name))) return;
-    if (sourceView_->loadFile(name)) showNewSource();
+    rememberPicture(path);
+    return true;
 }
 
 bool MainWindow::loadFramesAsTiles(const std::string& path) {
@@ -716,8 +821,17 @@ void MainWindow::copyDestination() {
 
 void MainWindow::storeDestination() {
     if (!destinationView_->hasPicture()) return;
-    const QString name = dialogs_.saveFile(this, "Store Dst", kBitmapFilter);
+    QString name = dialogs_.savePicture(this, "Store Dst", kBitmapFilter);
     if (name.isEmpty()) return;
+    // A name without an extension is a bitmap's; an existing file is replaced only when the
+    // user says so.
+    if (QFileInfo(name).suffix().isEmpty()) name += name.endsWith('.') ? "bmp" : ".bmp";
+    const QFileInfo target(name);
+    if ((target.exists() || target.isSymLink()) &&
+        !dialogs_.ask(
+            this, "Store Dst",
+            QString("%1 already exists.\nDo you want to replace it?").arg(target.fileName())))
+        return;
     const Status st = io::saveBmpFile(localPath(name), destinationView_->picture());
     if (!st) warn(QString::fromStdString(st.message));
 }
@@ -736,8 +850,10 @@ void MainWindow::exportDestination() {
         document_.exportImage(c, prompts);
         return;
     }
-    destinationView_->changePixels(
-        [&](Picture& preview) { document_.exportImage(c, prompts, &preview); });
+    destinationView_->changePixels([&](Picture& preview) {
+        // The export's geometry becomes the document's: the quick info shows it.
+        if (document_.exportImage(c, prompts, &preview).geometry) showQuickInfo();
+    });
 }
 
 // --- Controls -------------------------------------------------------------------------------
@@ -916,8 +1032,9 @@ void MainWindow::openWebPage() {
         shell_.open(QUrl(address));
         return;
     }
-    const QString readme = readmePath(QCoreApplication::applicationDirPath());
-    if (!readme.isEmpty()) shell_.open(QUrl::fromLocalFile(readme));
+    const bool opened = !readmeFile_.isEmpty() && QFileInfo(readmeFile_).isFile() &&
+                        shell_.open(QUrl::fromLocalFile(readmeFile_));
+    if (!opened) warn(kNoWebPage);
 }
 
 // --- Splitter -------------------------------------------------------------------------------

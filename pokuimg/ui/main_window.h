@@ -7,6 +7,7 @@
 
 #include <QCursor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -17,7 +18,11 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLocale;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class QSplitter;
@@ -26,6 +31,7 @@ namespace poku::ui {
 
 class ColorPanel;
 class Dialogs;
+class KeptSettings;
 class Shell;
 class TileView;
 class GammaDialog;
@@ -58,12 +64,29 @@ class MainWindow : public QWidget {
     const ConverterState& state() const { return document_.state(); }
     const QString& helpFile() const { return helpFile_; }
     void setHelpFile(const QString& path) { helpFile_ = path; }
+    // The README the web button opens while the project has no web page; empty: none found.
+    const QString& readmeFile() const { return readmeFile_; }
+    void setReadmeFile(const QString& path) { readmeFile_ = path; }
+
+    // Load the picture file `path` as "Load Src" does after its dialog (a file dropped on the
+    // window or named on the command line); false, after the loader's message, when refused.
+    bool openPicture(const QString& path);
+    // Keep the window's place and the recent pictures in `kept` (which outlives the window):
+    // the window takes the place it had at the end of the last run and shows the pictures
+    // loaded then. Without it nothing is kept between runs.
+    void keepSettingsIn(KeptSettings* kept);
+    // The recent pictures, the latest first.
+    const QStringList& recentPictures() const { return recentPictures_; }
     // The share of the "Source" group in the width of the two views.
     double splitRatio() const { return splitRatio_; }
     const QCursor& pipette() const { return pipette_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A picture file dragged onto the window is loaded as "Load Src" loads it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     QWidget* createBanner();
@@ -129,6 +152,10 @@ class MainWindow : public QWidget {
     void showChanges(const app::Effect& effect);
     void showChanges(const Result<app::Effect>& effect);
     void showQuickInfo();
+    // The recent list: `path` first; the menu shows it again.
+    void rememberPicture(const QString& path);
+    void showRecentPictures();
+    void openRecentPicture(const QString& path);
     void renderPreview();
 
     app::ConversionDocument document_;
@@ -139,6 +166,9 @@ class MainWindow : public QWidget {
     Dialogs& dialogs_;
     Shell& shell_;
     QString helpFile_;
+    QString readmeFile_;
+    KeptSettings* kept_ = nullptr;
+    QStringList recentPictures_;
     double splitRatio_ = 0.5;
     std::array<bool, 4> tileFieldBusy_{};
     QCursor pipette_;
@@ -199,6 +229,8 @@ class MainWindow : public QWidget {
     QPushButton* copyDestinationButton_;
     QPushButton* storeDestinationButton_;
     QPushButton* exportDestinationButton_;
+    QPushButton* recentButton_;
+    QMenu* recentMenu_;
 
     // One action per command.
     QAction* loadSourceAction_;

@@ -7,6 +7,7 @@
 #include "pokuimg/ui/char_assign_dialog.h"
 #include "pokuimg/ui/color_panel.h"
 #include "pokuimg/ui/gamma_dialog.h"
+#include "pokuimg/ui/kept_settings.h"
 #include "pokuimg/ui/resource_paths.h"
 #include "pokuimg/ui/sequence_dialog.h"
 #include "pokuimg/ui/shell.h"
@@ -16,6 +17,7 @@
 #include "widget_finders.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -24,6 +26,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +37,8 @@
 #include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -41,6 +47,7 @@ using namespace poku;
 using namespace poku::ui;
 using poku::ui::testing::childNamed;
 using poku::ui::testing::ScriptedDialogs;
+using poku::ui::testing::writeBytes;
 
 namespace {
 
@@ -202,6 +209,8 @@ class MainWindowTest : public QObject {
     void startState();
     void buttonsTriggerTheirActions_data();
     void buttonsTriggerTheirActions();
+    void keyboardReachesEveryCommand();
+    void textFieldsKeepCopyAndPaste();
     void loadSrc();
     void loadSrcRefusedChangesNothing();
     void insertSrc();
@@ -237,7 +246,11 @@ class MainWindowTest : public QObject {
     void sideWindowsHandTheirResultsToTheDocument();
     void exportBeforeLoadingAndInRgb();
     void exportWritesAFile();
+    void exportShowsItsGeometry();
     void exportWarningsCanBeAborted();
+    void droppedPictureIsLoaded();
+    void recentPictures();
+    void placeAndRecentKeptBetweenRuns();
     void helpBanner();
     void splitterRatio();
     void splitterRoundsHalvesToEven_data();
@@ -326,35 +339,115 @@ void MainWindowTest::startState() {
 void MainWindowTest::buttonsTriggerTheirActions_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("caption");
-    const char* const rows[][3] = {
-        {"loadSourceButton", "loadSourceAction", "Load Src"},
-        {"insertSourceButton", "insertSourceAction", "Insert Src"},
-        {"copyDestinationButton", "copyDestinationAction", "Copy Dst"},
-        {"storeDestinationButton", "storeDestinationAction", "Store Dst"},
-        {"exportDestinationButton", "exportDestinationAction", "Export Dst"},
-        {"zoomInButton", "zoomInAction", "+"},
-        {"zoomOutButton", "zoomOutAction", "-"},
-        {"gammaButton", "gammaAction", "Gamma"},
-        {"editSequenceButton", "sequenceTableAction", "Edit Sequence Table"},
-        {"editFontAssignButton", "fontAssignAction", "Edit Assign Table"},
-        {"editAnimationButton", "animationAssignAction", "Edit Assign Table"},
+    QTest::addColumn<QString>("caption"); // with its mnemonic
+    QTest::addColumn<QString>("keys");
+    const char* const rows[][4] = {
+        {"loadSourceButton", "loadSourceAction", "&Load Src", "Ctrl+O"},
+        {"insertSourceButton", "insertSourceAction", "&Insert Src", "Ctrl+V"},
+        {"copyDestinationButton", "copyDestinationAction", "&Copy Dst", "Ctrl+C"},
+        {"storeDestinationButton", "storeDestinationAction", "&Store Dst", "Ctrl+S"},
+        {"exportDestinationButton", "exportDestinationAction", "&Export Dst", "Ctrl+E"},
+        {"zoomInButton", "zoomInAction", "+", "Ctrl++, Ctrl+="},
+        {"zoomOutButton", "zoomOutAction", "-", "Ctrl+-"},
+        {"gammaButton", "gammaAction", "&Gamma", ""},
+        {"editSequenceButton", "sequenceTableAction", "Edit Se&quence Table", ""},
+        {"editFontAssignButton", "fontAssignAction", "Edit &Assign Table", ""},
+        {"editAnimationButton", "animationAssignAction", "Edit Assign &Table", ""},
     };
     for (const auto& r : rows)
-        QTest::newRow(r[0]) << r[0] << r[1] << r[2];
+        QTest::newRow(r[0]) << r[0] << r[1] << r[2] << r[3];
 }
 
 void MainWindowTest::buttonsTriggerTheirActions() {
     QFETCH(QString, button);
     QFETCH(QString, action);
     QFETCH(QString, caption);
+    QFETCH(QString, keys);
     auto* b = control<QPushButton>(*form_, button.toLatin1().constData());
     auto* a = control<QAction>(*form_, action.toLatin1().constData());
     QCOMPARE(b->text(), caption);
     QCOMPARE(a->text(), caption);
+    QStringList shortcuts;
+    for (const QKeySequence& k : a->shortcuts())
+        shortcuts << k.toString();
+    QCOMPARE(shortcuts.join(", "), keys);
     QSignalSpy triggered(a, &QAction::triggered);
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(triggered.size(), 1);
+}
+
+void MainWindowTest::keyboardReachesEveryCommand() {
+    MainWindow& f = *form_;
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QWidget* neutral = control(f, "loadSourceButton");
+    neutral->setFocus();
+    // The shortcuts.
+    QTest::keyClick(neutral, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(dialogs_->fileCaptions, QStringList{"Load Src"});
+    QTest::keyClick(neutral, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(dialogs_->warnings(), QStringList{"No image loaded!"});
+    QGuiApplication::clipboard()->setImage(fixtureImage(64, 32));
+    QTest::keyClick(neutral, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(sourceView(f)->picture().width, 64);
+    dialogs_->fileAnswers.push_back(dir_->filePath("keys.bmp"));
+    QTest::keyClick(neutral, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(dialogs_->fileCaptions.last(), QString("Store Dst"));
+    QVERIFY(QFileInfo::exists(dir_->filePath("keys.bmp")));
+    QTest::keyClick(neutral, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(dialogs_->fileCaptions.last(), QString("Export Dst"));
+    QTest::keyClick(neutral, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(destinationView(f)->zoom(), 2);
+    QTest::keyClick(neutral, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(destinationView(f)->zoom(), 1);
+    f.setHelpFile(QFINDTESTDATA("main_window_test.cpp"));
+    QTest::keyClick(neutral, Qt::Key_F1);
+    QCOMPARE(shell_->opened, QList<QUrl>{QUrl::fromLocalFile(f.helpFile())});
+    // The mnemonics.
+    // (A mnemonic presses its button visibly: the click comes a moment later.)
+    QTest::keyClick(neutral, Qt::Key_L, Qt::AltModifier);
+    QTRY_COMPARE(dialogs_->fileCaptions.last(), QString("Load Src"));
+    QSignalSpy gamma(control<QAction>(f, "gammaAction"), &QAction::triggered);
+    QTest::keyClick(neutral, Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(gamma.size(), 1);
+    QCOMPARE(dialogs_->warnings(), QStringList{"No image loaded!"});
+    // Ctrl+Shift+O and Ctrl+Shift+S are left free.
+    const qsizetype asked = dialogs_->fileCaptions.size();
+    QTest::keyClick(neutral, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(neutral, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dialogs_->fileCaptions.size(), asked);
+}
+
+void MainWindowTest::textFieldsKeepCopyAndPaste() {
+    // In a focused line edit or editable list Ctrl+C and Ctrl+V copy and paste text; the window's
+    // Copy Dst and Insert Src stay out of the way.
+    load();
+    MainWindow& f = *form_;
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QLineEdit* cols = tileField(f, 2);
+    cols->setFocus();
+    cols->selectAll();
+    QTest::keyClick(cols, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("100"));
+    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    QGuiApplication::clipboard()->setText("20");
+    cols->selectAll();
+    QTest::keyClick(cols, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(cols->text(), QString("20"));
+    QCOMPARE(tileField(f, 0)->text(), QString("5"));
+    QCOMPARE(sourceView(f)->picture().width, 100); // no Insert Src
+
+    QComboBox* modes = listNamed(f, "colorModeList");
+    modes->setFocus();
+    modes->lineEdit()->selectAll();
+    QTest::keyClick(modes, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("7 Colors 3/3"));
+    QGuiApplication::clipboard()->setText("4 Colors 2/2");
+    modes->lineEdit()->selectAll();
+    QTest::keyClick(modes, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(modes->currentText(), QString("4 Colors 2/2"));
+    QVERIFY(dialogs_->messages.empty());
 }
 
 void MainWindowTest::loadSrc() {
@@ -431,9 +524,12 @@ void MainWindowTest::storeDst() {
     QVERIFY(dialogs_->fileCaptions.isEmpty()); // no dialog before a load
     QVERIFY(dialogs_->messages.empty());
     load();
-    const QString out = dir_->filePath("stored"); // used exactly, no extension added
-    dialogs_->fileAnswers.push_back(out);
+    // A name without an extension becomes a ".bmp".
+    dialogs_->fileAnswers.push_back(dir_->filePath("stored"));
     press(*form_, "storeDestinationButton");
+    const QString out = dir_->filePath("stored.bmp");
+    QVERIFY(!QFileInfo::exists(dir_->filePath("stored")));
+    QVERIFY(dialogs_->messages.empty()); // a new file: no question
     const QByteArray bmp = readAll(out);
     QVERIFY(bmp.size() > 54);
     QCOMPARE(bmp.left(2), QByteArray("BM"));
@@ -441,6 +537,25 @@ void MainWindowTest::storeDst() {
     QImage back(out, "BMP");
     QCOMPARE(back.size(), QSize(100, 40));
     QCOMPARE(back.pixel(5, 30) & 0xFFFFFF, destinationView(*form_)->picture().at(5, 30));
+
+    // An existing file is replaced only after a yes; other extensions stay as typed.
+    writeBytes(dir_->filePath("keep.png"), "keep");
+    dialogs_->fileAnswers.push_back(dir_->filePath("keep.png"));
+    dialogs_->askAnswers.push_back(false);
+    press(*form_, "storeDestinationButton");
+    QCOMPARE(dialogs_->messages.size(), size_t(1));
+    QCOMPARE(dialogs_->messages[0].kind, QString("ask"));
+    QCOMPARE(dialogs_->messages[0].title, QString("Store Dst"));
+    QCOMPARE(dialogs_->messages[0].text,
+             QString("keep.png already exists.\nDo you want to replace it?"));
+    QCOMPARE(readAll(dir_->filePath("keep.png")), QByteArray("keep"));
+    dialogs_->fileAnswers.push_back(dir_->filePath("stored")); // becomes the existing stored.bmp
+    dialogs_->askAnswers.push_back(true);
+    markPreview(*form_);
+    press(*form_, "storeDestinationButton");
+    QCOMPARE(dialogs_->messages.back().text,
+             QString("stored.bmp already exists.\nDo you want to replace it?"));
+    QCOMPARE(QImage(out, "BMP").pixel(0, 0) & 0xFFFFFF, 0x123456u);
 
     dialogs_->fileAnswers.push_back(dir_->filePath("no/such/folder/x.bmp"));
     press(*form_, "storeDestinationButton");
@@ -1079,6 +1194,26 @@ void MainWindowTest::exportWritesAFile() {
     QCOMPARE(form_->state().geometry.imageSize, int64_t(16)); // the export's geometry is shown
 }
 
+void MainWindowTest::exportShowsItsGeometry() {
+    // A typed sprite text that names no item leaves the quick info alone; the export counts it
+    // as "Create 1/8", and the quick info then shows the export's figures.
+    load(16, 8);
+    QComboBox* sprites = listNamed(*form_, "spriteList");
+    sprites->setFocus();
+    sprites->lineEdit()->selectAll();
+    QTest::keyClicks(sprites, "Create 8/8");
+    QCOMPARE(infoValue(*form_, 4)->text(), QString("8"));
+    QCOMPARE(infoValue(*form_, 0)->text(), QString("3B")); // 16 + 7 pixels
+    sprites->lineEdit()->selectAll();
+    QTest::keyClicks(sprites, "Create 9/8");
+    QCOMPARE(infoValue(*form_, 4)->text(), QString("8"));
+    dialogs_->fileAnswers.push_back(dir_->filePath("sprites.img"));
+    press(*form_, "exportDestinationButton");
+    QVERIFY(QFileInfo::exists(dir_->filePath("sprites.img")));
+    QCOMPARE(infoValue(*form_, 4)->text(), QString("1"));
+    QCOMPARE(infoValue(*form_, 0)->text(), QString("2B"));
+}
+
 void MainWindowTest::exportWarningsCanBeAborted() {
     load();
     listNamed(*form_, "outputFormatList")->setEditText("CAT/Picture");
@@ -1120,6 +1255,110 @@ void MainWindowTest::exportWarningsCanBeAborted() {
     QCOMPARE(readAll(out), QByteArray("keep"));
 }
 
+// A drag of `files` over `target` and, when it was accepted, the drop, as the window system
+// delivers them.
+bool dropOn(QWidget* target, const QList<QUrl>& files) {
+    QMimeData mime;
+    mime.setUrls(files);
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+void MainWindowTest::droppedPictureIsLoaded() {
+    const QString path = dir_->filePath("dropped.png");
+    QVERIFY(fixtureImage(64, 32).save(path));
+    // Anywhere on the window, also over a view.
+    QVERIFY(dropOn(sourceView(*form_)->paintBox(), {QUrl::fromLocalFile(path)}));
+    QCOMPARE(sourceView(*form_)->picture().width, 64);
+    QCOMPARE(sourceSize(*form_)->text(), QString("Src Dim: 64 x 32"));
+    QCOMPARE(destinationView(*form_)->picture().width, 64);
+    QCOMPARE(form_->recentPictures(), QStringList{path});
+    // Not one local file: not taken.
+    QVERIFY(!dropOn(form_.get(), {QUrl("https://example.org/a.png")}));
+    QVERIFY(!dropOn(form_.get(), {QUrl::fromLocalFile(path), QUrl::fromLocalFile(path)}));
+    // A file that is no picture: the loader's message, nothing changes.
+    writeBytes(dir_->filePath("text.bmp"), "no picture");
+    QVERIFY(dropOn(form_.get(), {QUrl::fromLocalFile(dir_->filePath("text.bmp"))}));
+    QCOMPARE(dialogs_->warnings(), QStringList{"File not found or invalid format!"});
+    QCOMPARE(sourceView(*form_)->picture().width, 64);
+    QCOMPARE(form_->recentPictures(), QStringList{path});
+}
+
+void MainWindowTest::recentPictures() {
+    auto* button = control<QPushButton>(*form_, "recentButton");
+    QCOMPARE(button->text(), QString("&Recent"));
+    QVERIFY(!button->isEnabled());
+    QStringList paths;
+    for (int i = 0; i < 10; ++i) {
+        paths.prepend(dir_->filePath(QString("recent%1.bmp").arg(i)));
+        QVERIFY(fixtureImage(10 + i, 8).save(paths.first()));
+        dialogs_->fileAnswers.push_back(paths.first());
+        press(*form_, "loadSourceButton");
+    }
+    QVERIFY(button->isEnabled());
+    QCOMPARE(form_->recentPictures(), paths.mid(0, 8)); // the latest first, eight of them
+    auto* menu = control<QMenu>(*form_, "recentMenu");
+    QCOMPARE(menu->actions().size(), 8);
+    QCOMPARE(menu->actions()[0]->text(), QString("&1 recent9.bmp"));
+    QCOMPARE(menu->actions()[7]->text(), QString("&8 recent2.bmp"));
+    // The menu opens from the button and its entry loads the picture again.
+    QTimer::singleShot(0, menu, [menu] {
+        QTest::keyClick(menu, Qt::Key_3); // "&3 recent7.bmp"
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_COMPARE(sourceView(*form_)->picture().width, 17);
+    QCOMPARE(form_->recentPictures().first(), dir_->filePath("recent7.bmp"));
+    QCOMPARE(form_->recentPictures().size(), 8);
+    // A picture gone since: the loader says so and the list forgets it.
+    QVERIFY(QFile::remove(dir_->filePath("recent8.bmp")));
+    menu->actions()[2]->trigger(); // recent8 is third now
+    QCOMPARE(dialogs_->warnings(), QStringList{"File not found or invalid format!"});
+    QCOMPARE(form_->recentPictures().size(), 7);
+    QVERIFY(!form_->recentPictures().contains(dir_->filePath("recent8.bmp")));
+    QCOMPARE(menu->actions().size(), 7);
+    QCOMPARE(sourceView(*form_)->picture().width, 17);
+}
+
+void MainWindowTest::placeAndRecentKeptBetweenRuns() {
+    const QString file = dir_->filePath("kept/pokuimg.conf");
+    const QString picture = dir_->filePath("kept.bmp");
+    QVERIFY(fixtureImage(30, 20).save(picture));
+    {
+        KeptSettings kept(file);
+        MainWindow first(*dialogs_, *shell_);
+        first.keepSettingsIn(&kept);
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        first.resize(first.width() + 120, first.height() + 40);
+        dialogs_->fileAnswers.push_back(picture);
+        press(first, "loadSourceButton");
+        QVERIFY(first.close());
+    }
+    QVERIFY(QFileInfo::exists(file));
+    KeptSettings kept(file);
+    QCOMPARE(kept.recentPictures(), QStringList{picture});
+    MainWindow second(*dialogs_, *shell_);
+    const QSize start = second.size();
+    second.keepSettingsIn(&kept);
+    QCOMPARE(second.size(), start + QSize(120, 40));
+    QCOMPARE(second.recentPictures(), QStringList{picture});
+    QCOMPARE(control<QMenu>(second, "recentMenu")->actions().size(), 1);
+    // Nothing else is kept: the new window starts at the start settings without a picture.
+    QVERIFY(!sourceView(second)->hasPicture());
+    // A place kept from a smaller font cannot make the window smaller than its controls need.
+    QWidget small;
+    small.resize(200, 100);
+    kept.setWindowGeometry(small.saveGeometry());
+    MainWindow third(*dialogs_, *shell_);
+    third.keepSettingsIn(&kept);
+    QCOMPARE(third.size().expandedTo(third.minimumSizeHint()), third.size());
+}
+
 void MainWindowTest::helpBanner() {
     MainWindow& f = *form_;
     moveOver(bannerButtons(f), QPoint(10, 20));
@@ -1152,19 +1391,31 @@ void MainWindowTest::helpBanner() {
     shell_->answer = false;
     clickOn(bannerButtons(f), QPoint(0, 0));
     QCOMPARE(dialogs_->warnings().size(), 2);
-    // The web page never reports; presses beside the picture do nothing.
-    const qsizetype before = shell_->opened.size();
+    // The web button opens the README while the project has no web page, and says so when
+    // nothing can be opened.
+    QVERIFY(!f.readmeFile().isEmpty()); // the source tree's, above the build folder
+    shell_->answer = true;
+    f.setReadmeFile(f.helpFile());
     clickOn(bannerButtons(f), QPoint(55, 20));
-    clickOn(bannerButtons(f), QPoint(116, 54));
+    QCOMPARE(shell_->opened.last(), QUrl::fromLocalFile(f.readmeFile()));
     QCOMPARE(dialogs_->warnings().size(), 2);
-    for (qsizetype i = before; i < shell_->opened.size(); ++i)
-        QVERIFY(shell_->opened[i] != QUrl::fromLocalFile(f.helpFile()));
+    shell_->answer = false;
+    clickOn(bannerButtons(f), QPoint(116, 54));
+    QCOMPARE(dialogs_->warnings().size(), 3);
+    QCOMPARE(dialogs_->warnings().last(), QString("Unable to open web page!"));
+    shell_->answer = true;
+    f.setReadmeFile(QString());
     const qsizetype afterWeb = shell_->opened.size();
+    clickOn(bannerButtons(f), QPoint(80, 20));
+    QCOMPARE(shell_->opened.size(), afterWeb);
+    QCOMPARE(dialogs_->warnings().size(), 4);
+    QCOMPARE(dialogs_->warnings().last(), QString("Unable to open web page!"));
+    // Presses beside the picture do nothing.
     clickOn(bannerButtons(f), QPoint(117, 20));
     clickOn(bannerButtons(f), QPoint(-1, 20));
     clickOn(bannerButtons(f), QPoint(20, 55));
     QCOMPARE(shell_->opened.size(), afterWeb);
-    QCOMPARE(dialogs_->warnings().size(), 2);
+    QCOMPARE(dialogs_->warnings().size(), 4);
 }
 
 void MainWindowTest::splitterRatio() {
