@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -42,6 +43,7 @@ class DialogsTest : public QObject {
     void textPromptShowsItsCaption();
     void pictureDialogsShowAPreview();
     void fileDialogsKeepTheirFolder();
+    void keptSettingsLiveInTheUsersFolder();
 };
 
 void DialogsTest::textPromptShowsItsCaption_data() {
@@ -155,6 +157,25 @@ void DialogsTest::fileDialogsKeepTheirFolder() {
     QCOMPARE(dialogs.saveFile(nullptr, "Save curve", "Gamma (*.gmc)"), QString());
     QCOMPARE(shown, dir.filePath("a"));
     QCOMPARE(kept.lastFolder("Load curve"), QString());
+}
+
+void DialogsTest::keptSettingsLiveInTheUsersFolder() {
+    // The user's configuration folder, here a scratch one.
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    {
+        KeptSettings kept;
+        for (int i = 0; i < 10; ++i)
+            kept.addRecentPicture(QString("/p/%1.bmp").arg(i));
+        kept.addRecentPicture("/p/3.bmp"); // once, at the top
+        kept.setLastFolder("Load Src", "/p");
+    }
+    QVERIFY(QFileInfo::exists(dir.filePath("pokuimg/pokuimg.ini")));
+    KeptSettings again;
+    QCOMPARE(again.recentPictures(), (QStringList{"/p/3.bmp", "/p/9.bmp", "/p/8.bmp", "/p/7.bmp",
+                                                  "/p/6.bmp", "/p/5.bmp", "/p/4.bmp", "/p/2.bmp"}));
+    QCOMPARE(again.lastFolder("Load Src"), QString("/p"));
+    QCOMPARE(again.windowGeometry(), QByteArray());
 }
 
 QTEST_MAIN(DialogsTest)

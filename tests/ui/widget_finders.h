@@ -1,5 +1,5 @@
 // Small helpers of the window tests: find a widget by its object name or a push button by its
-// caption and click it, and read or write a whole file.
+// caption (as shown, without the mnemonic's "&") and click it, and read or write a whole file.
 #pragma once
 
 #include <QByteArray>
@@ -17,9 +17,20 @@ template <class T = QWidget> T* childNamed(const QObject* parent, const char* na
     return child;
 }
 
+// A caption as the user reads it: the "&" that marks a mnemonic left out, "&&" read as "&".
+inline QString shownCaption(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// The button that reads `text`, whichever letter is its mnemonic.
 inline QPushButton* buttonOf(QWidget* w, const QString& text) {
     for (auto* b : w->findChildren<QPushButton*>())
-        if (b->text() == text) return b;
+        if (b->text() == text || shownCaption(b->text()) == text) return b;
     qFatal("no button %s", qPrintable(text));
 }
 
