@@ -55,12 +55,20 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <thread>
 
 namespace poku::ui {
 
 namespace {
+
+// One thread per processor, at most 8: the preview render is bound by memory long before that.
+int previewThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
+}
 
 constexpr const char* kNoImage = "No image loaded!";
 constexpr const char* kNoHelp = "Unable to open help file!";
@@ -805,7 +813,7 @@ void MainWindow::showQuickInfo() {
 void MainWindow::renderPreview() {
     if (!destinationView_->hasPicture()) return;
     const Status st = destinationView_->changePixels(
-        [this](Picture& preview) { return document_.renderPreview(preview); });
+        [this](Picture& preview) { return document_.renderPreview(preview, previewThreads()); });
     if (!st) warn(QString::fromStdString(st.message));
 }
 

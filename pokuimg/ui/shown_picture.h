@@ -17,7 +17,9 @@ inline uint32_t checkerColour(int x, int y) {
     return ((x / kCheckerSquare + y / kCheckerSquare) % 2 == 0) ? kCheckerLight : kCheckerDark;
 }
 
-// The display copy of `picture`: its pixels, the checkerboard where they are transparent.
-QImage shownPicture(const Picture& picture);
+// What is shown of `count` pixels of `picture` from (x, y) rightwards, as opaque QRgb words
+// into `out`: their colours, the checkerboard where they are transparent. The pixels must lie
+// inside the picture.
+void shownRow(const Picture& picture, int x, int y, int count, QRgb* out);
 
 } // namespace poku::ui

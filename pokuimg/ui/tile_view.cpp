@@ -4,7 +4,6 @@
 #include "pokuimg/io/clipboard.h"
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
-#include "pokuimg/io/qimage_convert.h"
 #include "pokuimg/ui/dialogs.h"
 #include "pokuimg/ui/paths.h"
 #include "pokuimg/ui/shown_picture.h"
@@ -32,6 +31,11 @@ void outline(QPainter& painter, const Rect& r, const QColor& color) {
     painter.fillRect(QRect(r.left, r.bottom - 1, r.width(), 1), color);
     painter.fillRect(QRect(r.left, r.top, 1, r.height()), color);
     painter.fillRect(QRect(r.right - 1, r.top, 1, r.height()), color);
+}
+
+// a div b rounded down, for b > 0 and any a.
+int floordivPositive(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
 } // namespace
@@ -131,7 +135,6 @@ void TileView::pixelsChanged(const QSize& before) {
         relayout();
         return;
     }
-    shown_ = loaded_ ? shownPicture(picture_) : QImage();
     paintBox_->update();
 }
 
@@ -147,7 +150,6 @@ void TileView::relayout() {
     const TileGrid g = grid();
     gridWidth_ = viewExtent(g.pictureWidth, g.zoom, g.tilecols);
     gridHeight_ = viewExtent(g.pictureHeight, g.zoom, g.tilerows);
-    shown_ = loaded_ ? shownPicture(picture_) : QImage();
     sizePaintBox();
     paintBox_->update();
 }
@@ -184,22 +186,49 @@ std::optional<TileLayout::Point> TileView::pixelAt(int x, int y) const {
 }
 
 void TileView::paint(QPainter& painter, const QRect& area) {
-    painter.fillRect(paintBox_->rect(), palette().color(QPalette::Button));
-    if (!loaded_ || shown_.isNull()) return;
+    painter.fillRect(area, palette().color(QPalette::Button));
+    if (!loaded_ || picture_.empty() ||
+        picture_.pixels.size() != static_cast<size_t>(picture_.width) * picture_.height ||
+        (picture_.hasTransparency() && picture_.transparent.size() != picture_.pixels.size()))
+        return;
     TileLayout lay = tileLayout();
     if (lay.tileWidth() <= 0 || lay.tileHeight() <= 0) return;
     const QColor red(255, 0, 0), silver(192, 192, 192);
-    auto range = lay.cellsTouching({area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    const Rect exposed{area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+    auto range = lay.cellsTouching(exposed);
     for (int r = range.firstrow; r <= range.lastrow; ++r) {
         for (int k = range.firstcol; k <= range.lastcol; ++k) {
             CellGeometry c = lay.cell(k, r);
             outline(painter, c.red(), red);
             outline(painter, c.silver(), silver);
-            painter.drawImage(
-                QRect(c.image.left, c.image.top, c.image.width(), c.image.height()), shown_,
-                QRect(c.source.left, c.source.top, c.source.width(), c.source.height()));
+            paintVisible(painter, c, exposed);
         }
     }
+}
+
+void TileView::paintVisible(QPainter& painter, const CellGeometry& c, const Rect& exposed) {
+    // Only the picture pixels whose magnified squares meet the exposed area are converted, so a
+    // repaint costs the visible part and the view keeps no display copy of the picture.
+    const int z = zoom_;
+    const auto firstShown = [z](int exposedStart, int imageStart, int extent) {
+        return std::clamp(floordivPositive(exposedStart - imageStart, z), 0, extent);
+    };
+    const auto endShown = [z](int exposedEnd, int imageStart, int extent) {
+        return std::clamp(floordivPositive(exposedEnd - imageStart + z - 1, z), 0, extent);
+    };
+    const int tw = c.source.width(), th = c.source.height();
+    const int x0 = firstShown(exposed.left, c.image.left, tw);
+    const int x1 = endShown(exposed.right, c.image.left, tw);
+    const int y0 = firstShown(exposed.top, c.image.top, th);
+    const int y1 = endShown(exposed.bottom, c.image.top, th);
+    if (x1 <= x0 || y1 <= y0) return;
+    QImage part(x1 - x0, y1 - y0, QImage::Format_RGB32);
+    if (part.isNull()) return;
+    for (int y = y0; y < y1; ++y)
+        shownRow(picture_, c.source.left + x0, c.source.top + y, x1 - x0,
+                 reinterpret_cast<QRgb*>(part.scanLine(y - y0)));
+    painter.drawImage(
+        QRect(c.image.left + x0 * z, c.image.top + y0 * z, (x1 - x0) * z, (y1 - y0) * z), part);
 }
 
 void TileView::warn(const char* text) {

@@ -94,13 +94,14 @@ class TileView : public QScrollArea {
     void pixelsChanged(const QSize& before);
     void sizePaintBox();
     void paint(QPainter& painter, const QRect& area);
+    // The part of cell c's picture that lies in `exposed` (paint-box pixels), magnified.
+    void paintVisible(QPainter& painter, const CellGeometry& c, const Rect& exposed);
     void warn(const char* text);
 
     Dialogs* dialogs_;
     TilePaintBox* paintBox_;
     bool loaded_ = false;
     Picture picture_;
-    QImage shown_; // display copy of picture_
     int tileCols_ = 1, tileRows_ = 1;
     int zoom_ = 1;
     uint16_t gridWidth_ = 0, gridHeight_ = 0;
