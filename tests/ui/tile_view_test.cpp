@@ -45,6 +45,7 @@ class TileViewTest : public QObject {
     void paintsFramesAndZoomedTiles_data();
     void paintsFramesAndZoomedTiles();
     void centresAGridSmallerThanTheView();
+    void partialRepaintsMatchTheWholePicture();
     void tileAtOnTheView();
     void loadFileAcceptsAPictureAndRefusesOthers();
     void loadClipboard();
@@ -201,6 +202,23 @@ void TileViewTest::centresAGridSmallerThanTheView() {
     QCOMPARE(view.tileAt(51, 70, false), -1);
     QCOMPARE(view.tileAt(52, 70, false), 0);
     QCOMPARE(view.pixelAt(53, 52)->x, 1);
+}
+
+void TileViewTest::partialRepaintsMatchTheWholePicture() {
+    // Only the exposed part of a tile is painted: areas that start and end inside magnified
+    // pixels, across frames and tile borders, must show what a whole repaint shows there.
+    TileView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(320, 140);
+    view.show();
+    view.setPicture(gradient(100, 40), 2, 1, 3);
+    const QImage whole = view.paintBox()->grab().toImage();
+    for (const QRect& area : {QRect(4, 5, 7, 11), QRect(0, 0, 3, 3), QRect(150, 2, 13, 9),
+                              QRect(299, 118, 9, 7), QRect(151, 60, 1, 1)}) {
+        const QImage part = view.paintBox()->grab(area).toImage();
+        QCOMPARE(part.convertToFormat(QImage::Format_RGB32),
+                 whole.copy(area).convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 void TileViewTest::tileAtOnTheView() {
