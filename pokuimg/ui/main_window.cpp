@@ -199,7 +199,10 @@ MainWindow::MainWindow(Dialogs& dialogs, Shell& shell, QWidget* parent)
     createSideWindows();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The source view paints the document's picture, which goes before the views do.
+    sourceView_->showLent(nullptr);
+}
 
 QWidget* MainWindow::createBanner() {
     auto* banner = new QWidget(this);
@@ -763,11 +766,14 @@ void MainWindow::setTileField(int field, const QString& text) {
 }
 
 void MainWindow::showNewSource() {
-    const Result<app::Effect> loaded = document_.loadSource(sourceView_->picture());
+    // The document keeps the source picture and the source view paints it from there.
+    const Result<app::Effect> loaded = document_.loadSource(sourceView_->releasePicture());
     if (!loaded) {
+        sourceView_->clear();
         showChanges(loaded);
         return;
     }
+    sourceView_->showLent(&document_.source());
     const int W = document_.sourceWidth(), H = document_.sourceHeight();
     sourceSizeLabel_->setText(QString("Src Dim: %1 x %2").arg(W).arg(H));
     setTileField(0, "1");

@@ -87,6 +87,7 @@ QWidget* TileView::paintBox() const {
 
 void TileView::setPicture(Picture picture, int cols, int rows, int zoom) {
     loaded_ = true;
+    lent_ = nullptr;
     picture_ = std::move(picture);
     tileCols_ = std::max(cols, 1);
     tileRows_ = std::max(rows, 1);
@@ -96,6 +97,7 @@ void TileView::setPicture(Picture picture, int cols, int rows, int zoom) {
 
 void TileView::clear() {
     loaded_ = false;
+    lent_ = nullptr;
     picture_ = Picture();
     tileCols_ = tileRows_ = 1;
     zoom_ = 1;
@@ -138,8 +140,18 @@ void TileView::pixelsChanged(const QSize& before) {
     paintBox_->update();
 }
 
+Picture TileView::releasePicture() {
+    return std::exchange(picture_, Picture());
+}
+
+void TileView::showLent(const Picture* picture) {
+    lent_ = picture;
+    relayout();
+}
+
 TileGrid TileView::grid() const {
-    return TileGrid{picture_.width, picture_.height, tileCols_, tileRows_, zoom_};
+    const Picture& shown = picture();
+    return TileGrid{shown.width, shown.height, tileCols_, tileRows_, zoom_};
 }
 
 TileLayout TileView::tileLayout() const {
@@ -176,20 +188,21 @@ void TileView::resizeEvent(QResizeEvent* event) {
 }
 
 int TileView::tileAt(int x, int y, bool countLines) const {
-    if (!loaded_ || picture_.empty()) return -1;
+    if (!loaded_ || picture().empty()) return -1;
     return tileLayout().tileAt(x, y, countLines);
 }
 
 std::optional<TileLayout::Point> TileView::pixelAt(int x, int y) const {
-    if (!loaded_ || picture_.empty()) return std::nullopt;
+    if (!loaded_ || picture().empty()) return std::nullopt;
     return tileLayout().pixelAt(x, y);
 }
 
 void TileView::paint(QPainter& painter, const QRect& area) {
     painter.fillRect(area, palette().color(QPalette::Button));
-    if (!loaded_ || picture_.empty() ||
-        picture_.pixels.size() != static_cast<size_t>(picture_.width) * picture_.height ||
-        (picture_.hasTransparency() && picture_.transparent.size() != picture_.pixels.size()))
+    const Picture& shown = picture();
+    if (!loaded_ || shown.empty() ||
+        shown.pixels.size() != static_cast<size_t>(shown.width) * shown.height ||
+        (shown.hasTransparency() && shown.transparent.size() != shown.pixels.size()))
         return;
     TileLayout lay = tileLayout();
     if (lay.tileWidth() <= 0 || lay.tileHeight() <= 0) return;
@@ -225,7 +238,7 @@ void TileView::paintVisible(QPainter& painter, const CellGeometry& c, const Rect
     QImage part(x1 - x0, y1 - y0, QImage::Format_RGB32);
     if (part.isNull()) return;
     for (int y = y0; y < y1; ++y)
-        shownRow(picture_, c.source.left + x0, c.source.top + y, x1 - x0,
+        shownRow(picture(), c.source.left + x0, c.source.top + y, x1 - x0,
                  reinterpret_cast<QRgb*>(part.scanLine(y - y0)));
     painter.drawImage(
         QRect(c.image.left + x0 * z, c.image.top + y0 * z, (x1 - x0) * z, (y1 - y0) * z), part);

@@ -29,8 +29,9 @@ class TileView : public QScrollArea {
     explicit TileView(QWidget* parent = nullptr, Dialogs* dialogs = nullptr);
 
     bool hasPicture() const { return loaded_; }
-    // The picture shown: 32-bit words 0x00RRGGBB, owned by the view; empty without one.
-    const Picture& picture() const { return picture_; }
+    // The picture shown: 32-bit words 0x00RRGGBB, owned by the view or lent to it (showLent);
+    // empty without one.
+    const Picture& picture() const { return lent_ != nullptr ? *lent_ : picture_; }
     int tileCols() const { return tileCols_; }
     int tileRows() const { return tileRows_; }
     int zoom() const { return zoom_; }
@@ -44,6 +45,12 @@ class TileView : public QScrollArea {
     void setPicture(Picture picture, int cols = 1, int rows = 1, int zoom = 1);
     // Show nothing; the picture is released and grid and zoom return to 1.
     void clear();
+    // Hands the view's own picture over; until showLent the view holds an empty picture.
+    Picture releasePicture();
+    // Show `picture`, owned elsewhere, keeping grid and zoom: its owner keeps it alive and
+    // repaints the view after changing it, until the view shows another picture or nothing
+    // (nullptr). So a picture another part of the window holds is not kept twice.
+    void showLent(const Picture* picture);
     // True when the view holds a picture whose grid of cols x rows tiles, laid out at the
     // current zoom, fits its 16-bit size.
     bool tileGridFits(int cols, int rows) const;
@@ -55,7 +62,7 @@ class TileView : public QScrollArea {
     // A new zoom for the picture shown; outside the zoom range or where it does not fit (see
     // zoomFits), nothing changes and the result is false.
     bool setZoom(int zoom);
-    // Let `change` rewrite the pixels of the picture shown, then repaint (and lay the view out
+    // Let `change` rewrite the pixels of the view's own picture, then repaint (and lay the view out
     // again should the picture's size have changed). Returns what `change` returns.
     template <class F> decltype(auto) changePixels(F&& change);
 
@@ -102,6 +109,7 @@ class TileView : public QScrollArea {
     TilePaintBox* paintBox_;
     bool loaded_ = false;
     Picture picture_;
+    const Picture* lent_ = nullptr; // shown instead of picture_ when set
     int tileCols_ = 1, tileRows_ = 1;
     int zoom_ = 1;
     uint16_t gridWidth_ = 0, gridHeight_ = 0;

@@ -46,6 +46,7 @@ class TileViewTest : public QObject {
     void paintsFramesAndZoomedTiles();
     void centresAGridSmallerThanTheView();
     void partialRepaintsMatchTheWholePicture();
+    void showsALentPictureUntilItsOwnIsSet();
     void tileAtOnTheView();
     void loadFileAcceptsAPictureAndRefusesOthers();
     void loadClipboard();
@@ -219,6 +220,26 @@ void TileViewTest::partialRepaintsMatchTheWholePicture() {
         QCOMPARE(part.convertToFormat(QImage::Format_RGB32),
                  whole.copy(area).convertToFormat(QImage::Format_RGB32));
     }
+}
+
+void TileViewTest::showsALentPictureUntilItsOwnIsSet() {
+    TileView view;
+    view.setFrameShape(QFrame::NoFrame);
+    view.resize(207, 84);
+    view.show();
+    view.setPicture(gradient(100, 40), 2, 1, 2);
+    Picture owner = view.releasePicture();
+    QVERIFY(view.picture().empty());
+    view.showLent(&owner);
+    QCOMPARE(view.picture().width, 100);
+    QCOMPARE(view.gridSize(), QSize(207, 84));
+    QCOMPARE(view.tileAt(105, 2, false), 1);
+    owner.at(0, 0) = 0x00FF00;
+    QCOMPARE(view.paintBox()->grab().toImage().pixel(3, 3), rgb(0x00FF00));
+    // Its own picture again: the lent one is no longer read.
+    view.setPicture(gradient(100, 40), 2, 1, 2);
+    owner = Picture();
+    QCOMPARE(view.paintBox()->grab().toImage().pixel(3, 3), rgb(0x000040));
 }
 
 void TileViewTest::tileAtOnTheView() {
