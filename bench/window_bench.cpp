@@ -1,5 +1,7 @@
 // The main window as a user feels it, on the offscreen platform: the time from a filter bar step
 // to the repainted destination view, and the time and memory of loading a picture, per size.
+// A step counts until the paints it asked for are done; the repaint of the whole window (every
+// control, which a step does not ask for) is shown beside it.
 // Run by hand: window_bench [SIDE...] (default 1024 2048 4096); prints one line per size.
 #include "base/picture.h"
 #include "pokuimg/io/picture_file.h"
@@ -8,6 +10,7 @@
 #include "tests/ui/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -61,6 +64,18 @@ poku::Picture plasma(int side) {
     return p;
 }
 
+// Counts the paint events of one widget.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -105,20 +120,38 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no brightness bar\n");
             return 1;
         }
-        std::vector<double> steps;
+        QWidget* destination = window.findChild<QWidget*>("destinationView");
+        QWidget* destinationBox =
+            destination == nullptr ? nullptr : destination->findChild<QWidget*>("paintBox");
+        if (destinationBox == nullptr) {
+            std::fprintf(stderr, "no destination view\n");
+            return 1;
+        }
+        PaintCounter counter;
+        destinationBox->installEventFilter(&counter);
+        std::vector<double> steps, wholes;
         for (int i = 0; i < 15; ++i) {
+            const int paintsBefore = counter.paints;
             const auto start = Clock::now();
             bar->setValue(bar->value() + (i % 2 == 0 ? 1 : -1));
-            window.repaint();
+            QApplication::processEvents();
             steps.push_back(msSince(start));
+            if (counter.paints == paintsBefore) {
+                std::fprintf(stderr, "a bar step did not repaint the destination view\n");
+                return 1;
+            }
+            const auto whole = Clock::now();
+            window.repaint();
+            wholes.push_back(msSince(whole));
         }
         const double pixels = double(side) * side;
-        std::printf("%5d x %-5d load %7.1f ms  bar step to painted: median %7.1f ms (min %6.1f)  "
-                    "memory: window %.0f MB, +%.0f MB loaded (%.2f bytes per pixel beyond source "
-                    "and preview)\n",
-                    side, side, loadMs, median(steps),
-                    *std::min_element(steps.begin(), steps.end()), empty - before, loaded - empty,
-                    ((loaded - empty) * 1048576.0 - 8.0 * pixels) / pixels);
+        std::printf(
+            "%5d x %-5d load %7.1f ms  bar step to painted: median %7.1f ms (min %6.1f)  "
+            "whole window repaint %5.1f ms  memory: window %.0f MB, +%.0f MB loaded (%.2f bytes "
+            "per pixel beyond source and preview)\n",
+            side, side, loadMs, median(steps), *std::min_element(steps.begin(), steps.end()),
+            median(wholes), empty - before, loaded - empty,
+            ((loaded - empty) * 1048576.0 - 8.0 * pixels) / pixels);
         std::fflush(stdout);
     }
     return 0;
