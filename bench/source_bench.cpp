@@ -35,7 +35,8 @@ void writeSource(benchmark::State& state, int language) {
         job.dataSize = static_cast<int32_t>(block.size());
         DefaultAnswers prompts;
         state.ResumeTiming();
-        const poku::Status written = poku::writeSource(job, static_cast<poku::SourceLanguage>(language), prompts);
+        const poku::Status written =
+            poku::writeSource(job, static_cast<poku::SourceLanguage>(language), prompts);
         if (!written) state.SkipWithError(written.message.c_str());
         text = job.file.content.size();
         benchmark::DoNotOptimize(job.file.content.data());

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto fromMemory = poku::io::decodePicture(data, size);
     if (fromMemory) {
         const auto& p = *fromMemory;
-        if (p.width < 1 || p.height < 1 || p.pixels.size() != static_cast<size_t>(p.width) * p.height)
+        if (p.width < 1 || p.height < 1 ||
+            p.pixels.size() != static_cast<size_t>(p.width) * p.height)
             __builtin_trap();
     }
     if (FILE* f = std::fopen(path.c_str(), "wb")) {

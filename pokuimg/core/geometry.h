@@ -3,9 +3,9 @@
 // that computes these sizes and refuses those that do not fit 32 bits.
 #pragma once
 
+#include "base/result.h"
 #include "pokuimg/core/emulation.h"
 #include "pokuimg/core/settings.h"
-#include "base/result.h"
 
 #include <array>
 #include <cstdint>

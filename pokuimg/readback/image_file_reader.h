@@ -1,5 +1,6 @@
-// Reading a binary image file back: the "OKUM20" header, its directory of ImageHeader records and each
-// record's data block (RLE expanded), every count and offset checked against the file's length.
+// Reading a binary image file back: the "OKUM20" header, its directory of ImageHeader records and
+// each record's data block (RLE expanded), every count and offset checked against the file's
+// length.
 #pragma once
 
 #include "pokuimg/readback/stored_file.h"

@@ -88,8 +88,8 @@ class SequenceDialog : public SideDialog {
 // The main window's "Edit Sequence Table": show `userSequence` in the window (editor, Mode, lists
 // and emulation test), run it modally, and keep `userSequence` unless it closed with "OK". True
 // when it closed with "OK" while the colour list shows "User sequence" (`userSequenceListed`):
-// the settings' colour mode has been set from the new sequence and the caller must recompute the geometry and
-// render anew.
+// the settings' colour mode has been set from the new sequence and the caller must recompute the
+// geometry and render anew.
 bool editSequenceTable(SequenceDialog& dialog, ConverterState& state, Dialogs& dialogs,
                        bool userSequenceListed);
 
