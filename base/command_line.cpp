@@ -240,6 +240,14 @@ std::optional<int64_t> parseWhole(std::string_view text) {
     return v;
 }
 
+std::function<Taken(const std::string&)> onePositional(std::string& into, std::string tooMany) {
+    return [&into, tooMany = std::move(tooMany)](const std::string& arg) -> Taken {
+        if (!into.empty()) return UsageError{tooMany};
+        into = arg;
+        return kTaken;
+    };
+}
+
 std::vector<std::string> splitCommas(const std::string& text) {
     std::vector<std::string> parts;
     size_t start = 0;

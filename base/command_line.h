@@ -146,6 +146,10 @@ std::string usageBlock(std::string_view program, const std::vector<UsageLine>& l
 // Whole numbers as the flags read them: decimal, an optional '-', nothing else.
 std::optional<int64_t> parseWhole(std::string_view text);
 
+// A Syntax::positional that keeps the one argument a command takes in `into` and refuses a second
+// one with `tooMany` ("info takes one FILE").
+std::function<Taken(const std::string&)> onePositional(std::string& into, std::string tooMany);
+
 // Comma-separated parts; an empty text is one empty part.
 std::vector<std::string> splitCommas(const std::string& text);
 

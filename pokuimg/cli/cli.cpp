@@ -223,6 +223,11 @@ bool asksForHelp(const std::vector<std::string>& args) {
 } // namespace
 
 // The usage pointer that follows the one line of every usage error.
+int usageError(std::ostream& err, const std::string& message) {
+    err << "pokuimg-cli: " << message << '\n' << usageText();
+    return kUsage;
+}
+
 const char* usageText() {
     return "usage: pokuimg-cli sequence|render|convert ... ('pokuimg-cli --help' lists every "
            "flag)\n";

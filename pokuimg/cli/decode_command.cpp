@@ -109,17 +109,10 @@ cmdline::FlagGroup DecodeCommand::flags() {
 }
 
 int DecodeCommand::run(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
-    const auto usage = [&](const std::string& message) {
-        err << "pokuimg-cli: " << message << '\n' << usageText();
-        return kUsage;
-    };
+    const auto usage = [&err](const std::string& message) { return usageError(err, message); };
     std::string path;
     cmdline::Syntax syntax;
-    syntax.positional = [&path](const std::string& arg) -> cmdline::Taken {
-        if (!path.empty()) return cmdline::UsageError{"decode takes one FILE"};
-        path = arg;
-        return cmdline::kTaken;
-    };
+    syntax.positional = cmdline::onePositional(path, "decode takes one FILE");
     const cmdline::FlagGroup table = flags();
     const cmdline::Parsed parsed = cmdline::parseArguments(args, 0, {&table}, syntax);
     if (parsed.error) return usage(parsed.error->text);

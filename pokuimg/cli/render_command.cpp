@@ -363,16 +363,9 @@ cmdline::FlagGroup RenderCommand::flags() {
 }
 
 int RenderCommand::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const auto usage = [&](const std::string& message) {
-        err << "pokuimg-cli: " << message << '\n' << usageText();
-        return kUsage;
-    };
+    const auto usage = [&err](const std::string& message) { return usageError(err, message); };
     cmdline::Syntax syntax;
-    syntax.positional = [this](const std::string& arg) -> cmdline::Taken {
-        if (!input_.empty()) return cmdline::UsageError{"render takes one INPUT picture"};
-        input_ = arg;
-        return cmdline::kTaken;
-    };
+    syntax.positional = cmdline::onePositional(input_, "render takes one INPUT picture");
     const cmdline::FlagGroup ownFlags = flags(), settingsFlags = settings_.flags(),
                              sourceFlags = source_.flags();
     const cmdline::Parsed parsed =
