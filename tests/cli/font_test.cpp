@@ -4,6 +4,7 @@
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/core/char_ranges.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/cli/cli_support.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,6 @@ namespace poku::cli {
 namespace {
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-struct Outcome {
-    int code;
-    std::string err;
-};
-
-Outcome cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, err.str()};
-}
 
 bool inked(const Picture& p, int left, int top, int w, int h) {
     for (int y = top; y < top + h; ++y)

@@ -3,6 +3,7 @@
 #include "base/picture.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/cli/cli_support.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,25 +21,10 @@ namespace poku::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using poku::test::readFileText;
 
 const std::string kSamples = POKU_SOURCE_DIR "/pokuimg/res/samples";
 const std::string kGlyphsmith = POKU_BINARY_DIR "/glyphsmith/glyphsmith";
-
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-Outcome cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 using WorkFolder = poku::test::WorkingFolder;
 
@@ -228,7 +214,7 @@ Outcome glyphsmith(const std::string& arguments, const fs::path& folder) {
     const std::string command = "cd '" + folder.string() + "' && { '" + kGlyphsmith + "' " +
                                 arguments + "; } >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
-    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(out), readText(err)};
+    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFileText(out), readFileText(err)};
     fs::remove(out);
     fs::remove(err);
     return r;
@@ -258,7 +244,7 @@ TEST(GlyphsmithHelp, NamesEveryFlagAndEveryExampleRuns) {
         EXPECT_EQ(r.code, 0) << command << "\n" << r.err;
         EXPECT_EQ(r.err, "") << command;
     }
-    EXPECT_EQ(readText(folder.path() / "ball.txt").rfind("#BITM [NAME 6\r\n", 0), 0u);
+    EXPECT_EQ(readFileText(folder.path() / "ball.txt").rfind("#BITM [NAME 6\r\n", 0), 0u);
 
     struct Case {
         const char* arguments;

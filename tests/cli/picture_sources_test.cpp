@@ -4,6 +4,7 @@
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/io/picture_file.h"
 #include "pokuimg/readback/stored_file.h"
+#include "tests/cli/cli_support.h"
 #include "tests/support/gif_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,17 +15,6 @@
 
 namespace poku::cli {
 namespace {
-
-struct Outcome {
-    int code;
-    std::string err;
-};
-
-Outcome cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, err.str()};
-}
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());

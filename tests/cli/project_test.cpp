@@ -6,6 +6,7 @@
 #include "pokuimg/core/gamma.h"
 #include "pokuimg/core/gmc.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/cli/cli_support.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,13 @@ namespace poku::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-Outcome cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using poku::test::readFileText;
 
 // The files a run writes, by name; missing ones as "(none)".
 std::vector<std::string> contents(const std::vector<std::string>& names) {
     std::vector<std::string> c;
     for (const std::string& n : names)
-        c.push_back(fs::exists(n) ? readText(n) : "(none)");
+        c.push_back(fs::exists(n) ? readFileText(n) : "(none)");
     return c;
 }
 
@@ -155,10 +141,10 @@ TEST_F(ProjectRun, SavedProjectGivesTheSameBytes) {
         EXPECT_EQ(a.code, p.code) << shown << a.err;
         EXPECT_EQ(a.err, p.err) << shown;
         EXPECT_EQ(b.code, a.code) << shown << b.err;
-        EXPECT_EQ(b.err, a.err) << shown << "\n" << readText("p.json");
+        EXPECT_EQ(b.err, a.err) << shown << "\n" << readFileText("p.json");
         EXPECT_EQ(contents(names("run-a")), contents(names("run-p"))) << shown;
         EXPECT_EQ(contents(names("run-b")), contents(names("run-a"))) << shown << "\n"
-                                                                      << readText("p.json");
+                                                                      << readFileText("p.json");
         for (const char* tag : {"run-p", "run-a", "run-b"})
             for (const std::string& n : names(tag))
                 fs::remove(n);
@@ -172,7 +158,7 @@ TEST_F(ProjectRun, FlagsOverrideTheProjectAndItsInput) {
                   .code,
               kDone);
     EXPECT_FALSE(fs::exists("b.out"));
-    const std::string saved = readText("p.json");
+    const std::string saved = readFileText("p.json");
     EXPECT_NE(saved.find("\"input\": \"b.bmp\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("\"header\": false"), std::string::npos) << saved;
 
@@ -180,7 +166,7 @@ TEST_F(ProjectRun, FlagsOverrideTheProjectAndItsInput) {
     fs::create_directory("sub");
     ASSERT_EQ(cli({"convert", "b.bmp", "--colors", "4", "--save-project", "sub/q.json"}).code,
               kDone);
-    EXPECT_NE(readText("sub/q.json").find("\"input\": \"../b.bmp\""), std::string::npos);
+    EXPECT_NE(readFileText("sub/q.json").find("\"input\": \"../b.bmp\""), std::string::npos);
 
     // Overrides: a negation and the other grid flag replace the project's values.
     ASSERT_EQ(cli({"convert", "--project", "p.json", "--no-rle", "--header", "--tile-size", "4x8",
@@ -189,13 +175,13 @@ TEST_F(ProjectRun, FlagsOverrideTheProjectAndItsInput) {
               kDone);
     ASSERT_EQ(cli({"convert", "b.bmp", "--colors", "4", "--tiles", "4x1", "-o", "y.img"}).code,
               kDone);
-    EXPECT_EQ(readText("x.img"), readText("y.img"));
+    EXPECT_EQ(readFileText("x.img"), readFileText("y.img"));
     // An INPUT given replaces the project's.
     ASSERT_EQ(cli({"render", "a.bmp", "--project", "p.json", "--preview", "x.bmp"}).code, kDone);
     ASSERT_EQ(
         cli({"render", "a.bmp", "--colors", "4", "--tiles", "2x1", "--preview", "y.bmp"}).code,
         kDone);
-    EXPECT_EQ(readText("x.bmp"), readText("y.bmp"));
+    EXPECT_EQ(readFileText("x.bmp"), readFileText("y.bmp"));
 }
 
 TEST_F(ProjectRun, BadProjectFilesAreRefusedBeforeAnythingIsWritten) {

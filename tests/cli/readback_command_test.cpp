@@ -3,6 +3,7 @@
 #include "base/json.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/cli/cli_support.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +13,6 @@
 
 namespace poku::cli {
 namespace {
-
-struct Outcome {
-    int code;
-    std::string out, err;
-};
-
-Outcome cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
 
 class ReadbackCommands : public ::testing::Test {
   protected:

@@ -4,6 +4,7 @@
 // records) and for both CAT formats.
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/io/picture_file.h"
+#include "tests/cli/cli_support.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,6 @@
 
 namespace poku::cli {
 namespace {
-
-struct CliOutcome {
-    int code;
-    std::string err;
-};
-
-CliOutcome cli(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int code = runCli(args, out, err);
-    return {code, err.str()};
-}
 
 std::string joined(const std::vector<std::string>& args) {
     std::string s;
@@ -184,7 +174,7 @@ class ReadbackContract : public ::testing::Test {
         convert.insert(convert.end(), c.exportFlags.begin(), c.exportFlags.end());
         if (append) convert.push_back("--append");
         convert.insert(convert.end(), {"-o", file});
-        const CliOutcome converted = cli(convert);
+        const Outcome converted = cli(convert);
         ASSERT_EQ(converted.code, kDone) << joined(convert) << "\n" << converted.err;
         for (const char* size : {"Maximum tile dimensions", "more than 255 tiles", "64KB"})
             ASSERT_EQ(converted.err.find(size), std::string::npos) << joined(convert);
@@ -211,7 +201,7 @@ class ReadbackContract : public ::testing::Test {
             decode.insert(decode.end(),
                           {"--sprite", std::to_string(pick(std::stoi(*(sprites + 1))))});
         decode.insert(decode.end(), {"-o", path("decoded.bmp")});
-        const CliOutcome decoded = cli(decode);
+        const Outcome decoded = cli(decode);
         ASSERT_EQ(decoded.code, kDone) << joined(convert) << "\n"
                                        << joined(decode) << "\n"
                                        << decoded.err;

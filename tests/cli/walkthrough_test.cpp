@@ -20,15 +20,11 @@ namespace poku {
 namespace {
 
 namespace fs = std::filesystem;
+using poku::test::readFileText;
 
 const fs::path kSource = POKU_SOURCE_DIR;
 const std::string kCli = POKU_BINARY_DIR "/pokuimg/pokuimg-cli";
 const std::string kGlyphsmith = POKU_BINARY_DIR "/glyphsmith/glyphsmith";
-
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> crlfLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -43,7 +39,7 @@ std::vector<std::string> crlfLines(const std::string& text) {
 
 // The commands of the walk-through block: its lines without comments and blank lines.
 std::vector<std::string> walkthroughCommands() {
-    const std::string readme = readText(kSource / "README.md");
+    const std::string readme = readFileText(kSource / "README.md");
     const size_t begin = readme.find("<!-- walkthrough:begin -->");
     const size_t end = readme.find("<!-- walkthrough:end -->");
     if (begin == std::string::npos || end == std::string::npos || end < begin) return {};
@@ -197,7 +193,7 @@ TEST_F(Walkthrough, EveryCommandRunsAndWritesWhatTheReadmeSays) {
                                   "; } 2>'" + err.string() + "'";
         const int status = std::system(shell.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-        EXPECT_EQ(readText(err), "") << command; // no warning, no refusal
+        EXPECT_EQ(readFileText(err), "") << command; // no warning, no refusal
     }
     fs::remove(err);
 
@@ -211,14 +207,14 @@ TEST_F(Walkthrough, EveryCommandRunsAndWritesWhatTheReadmeSays) {
     EXPECT_EQ(written, expected); // every file written is checked, every file checked written
     for (const auto& [name, check] : expectedFiles()) {
         SCOPED_TRACE(name);
-        if (fs::is_regular_file(dir_ / name)) check(readText(dir_ / name));
+        if (fs::is_regular_file(dir_ / name)) check(readFileText(dir_ / name));
     }
 }
 
 TEST(WalkthroughPaths, TheGlyphsmithOfTheReadmeIsWhereScriptsRunBuildsIt) {
-    EXPECT_NE(readText(kSource / "scripts/run").find("build=\"$root/build/release\""),
+    EXPECT_NE(readFileText(kSource / "scripts/run").find("build=\"$root/build/release\""),
               std::string::npos);
-    EXPECT_NE(readText(kSource / "README.md").find("build/release/glyphsmith/glyphsmith"),
+    EXPECT_NE(readFileText(kSource / "README.md").find("build/release/glyphsmith/glyphsmith"),
               std::string::npos);
 }
 
@@ -235,7 +231,7 @@ TEST(WalkthroughPaths, EveryPictureShownExists) {
         {kSource / "pokuimg/res/Doc/OKUImg.htm", "<img src=\"", "\"", 8},
     };
     for (const Page& page : pages) {
-        const std::string text = readText(page.file);
+        const std::string text = readFileText(page.file);
         size_t count = 0;
         for (size_t at = text.find(page.opener); at != std::string::npos;
              at = text.find(page.opener, at + 1)) {
@@ -245,7 +241,7 @@ TEST(WalkthroughPaths, EveryPictureShownExists) {
             ++count;
             const fs::path picture = page.file.parent_path() / name;
             EXPECT_TRUE(fs::is_regular_file(picture)) << picture;
-            EXPECT_EQ(readText(picture).substr(0, 4), "\x89PNG") << picture;
+            EXPECT_EQ(readFileText(picture).substr(0, 4), "\x89PNG") << picture;
         }
         EXPECT_GE(count, page.atLeast) << page.file;
     }
