@@ -22,6 +22,8 @@ inline constexpr uint32_t kBmpInfoHeaderBytes = 40;
 
 inline constexpr uint32_t kBmpRgb = 0, kBmpRle8 = 1, kBmpRle4 = 2, kBmpBitfields = 3,
                           kBmpAlphaBitfields = 6;
+// The same codes 3 and 4 in an OS/2 2.x header: 1-D Huffman and 24-bit run-length coding.
+inline constexpr uint32_t kBmpOs2Huffman = 3, kBmpOs2Rle24 = 4;
 
 // The fields of a bitmap's headers that the readers judge it by.
 struct BmpHeader {
@@ -37,11 +39,16 @@ struct BmpHeader {
     bool masksRead = false;
 
     bool core() const { return infoSize == kBmpCoreHeaderBytes; }
+    // An OS/2 2.x info header: 16 to 64 bytes, but for the sizes of the Windows headers (40, 52
+    // and 56). It states no colour masks, and its compression codes past RLE4 mean other codings.
+    bool os2() const {
+        return infoSize >= 16 && infoSize <= 64 && infoSize != kBmpInfoHeaderBytes &&
+               infoSize != 52 && infoSize != 56;
+    }
     // Whether the layout states colour masks right after a 40-byte info header (or as the first
-    // fields past it in a longer one); the 64-byte OS/2 header uses the same codes otherwise.
+    // fields past it in a longer one).
     bool statesMasks() const {
-        return (compression == kBmpBitfields || compression == kBmpAlphaBitfields) &&
-               infoSize != 64;
+        return (compression == kBmpBitfields || compression == kBmpAlphaBitfields) && !os2();
     }
 };
 

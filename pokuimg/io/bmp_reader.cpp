@@ -44,6 +44,38 @@ bool rleStreamCovers(const uint8_t* data, size_t size, size_t pos, int64_t width
     return true;
 }
 
+// Whether a reader decodes rows of this compression: an OS/2 2.x header's other codes (1-D
+// Huffman, 24-bit run-length) and the embedded JPEG and PNG streams are read by neither.
+bool compressionKnown(const BmpHeader& h) {
+    switch (h.compression) {
+    case kBmpRgb:
+    case kBmpRle8:
+    case kBmpRle4:
+        return true;
+    case kBmpBitfields:
+    case kBmpAlphaBitfields:
+        return !h.os2();
+    default:
+        return false;
+    }
+}
+
+// Where Qt's reader starts the pixel rows: at the stated offset, but never before the end of what
+// it reads first, the colour masks that follow a 40-byte header and the colour table (of the
+// stated number of entries, or a full one). Rows it finds cut short there are left as whatever
+// memory held, so they are checked from this point.
+uint64_t qtRowsStart(const BmpHeader& h) {
+    uint64_t headersEnd = kBmpFileHeaderBytes + uint64_t{h.infoSize};
+    if (h.compression == kBmpBitfields && h.infoSize < 108 &&
+        (h.bitCount == 16 || h.bitCount == 32))
+        headersEnd += 12;
+    if (h.bitCount <= 8) {
+        const uint64_t entries = h.colours != 0 ? h.colours : uint64_t{1} << h.bitCount;
+        headersEnd += entries * (h.core() ? 3 : 4);
+    }
+    return std::max<uint64_t>(h.pixelOffset, headersEnd);
+}
+
 // The checks of inspectBmp; without `wholeFile` only the headers are read (data holds at least
 // the first min(size, kBmpInspectedHeadBytes) bytes of the file), and run-length streams are not
 // followed.
@@ -64,6 +96,7 @@ Result<BmpInspection> inspect(const uint8_t* data, size_t size, bool wholeFile) 
     const std::optional<uint64_t> rowsStart = bmpRowsStart(h, OffsetInsideHeaders::Refuse);
     if (!rowsStart || *rowsStart > size) return refused();
     if (h.statesMasks() && !h.masksRead) return refused();
+    if (!compressionKnown(h)) return refused();
 
     const bool bitfields = h.compression == kBmpBitfields || h.compression == kBmpAlphaBitfields;
     if (h.compression == kBmpRgb || bitfields) {
@@ -83,10 +116,15 @@ Result<BmpInspection> inspect(const uint8_t* data, size_t size, bool wholeFile) 
             (bits == 32 &&
              (h.compression == kBmpRgb || (bitfields && standardMasks && !alphaMask))))
             out.decoder = PictureDecoder::Direct;
-    } else if (h.compression == kBmpRle8 || h.compression == kBmpRle4) {
+        const uint64_t qtStart = qtRowsStart(h);
+        if (out.decoder == PictureDecoder::Qt && (qtStart > size || needed > size - qtStart))
+            return refused();
+    } else { // run-length coded
         if (h.topDown) return refused();
-        if (wholeFile && !rleStreamCovers(data, size, h.pixelOffset, h.width, h.height,
-                                          h.compression == kBmpRle4))
+        const uint64_t qtStart = qtRowsStart(h);
+        if (qtStart > size) return refused();
+        if (wholeFile && !rleStreamCovers(data, size, static_cast<size_t>(qtStart), h.width,
+                                          h.height, h.compression == kBmpRle4))
             return refused();
     }
     return Result<BmpInspection>::of(out);

@@ -22,9 +22,11 @@ struct BmpInspection {
 };
 
 // Reads the headers of `size` bytes of file content and checks them: the picture size against
-// the loader's limits and, for uncompressed bitmaps, that every declared pixel row lies inside
-// the file. A bitmap that must not be loaded (bad header, too large, cut short, a pixel offset
-// inside the headers) is an InvalidFormat failure. Nothing is allocated.
+// the loader's limits, a compression one of the decoders reads and, for uncompressed bitmaps,
+// that every declared pixel row lies inside the file from where its decoder starts reading them.
+// A bitmap that must not be loaded (bad header, too large, cut short, a pixel offset inside the
+// headers, an OS/2 Huffman or 24-bit run-length coding) is an InvalidFormat failure. Nothing is
+// allocated.
 Result<BmpInspection> inspectBmp(const uint8_t* data, size_t size);
 
 // The same check from the headers alone: `head` holds the first min(size, kBmpInspectedHeadBytes)
