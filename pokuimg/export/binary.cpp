@@ -2,6 +2,8 @@
 // or the bare data block when no header is written.
 #include "pokuimg/export/writers.h"
 
+#include "base/byte_order.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -15,8 +17,7 @@ void appendData(Bytes& out, const ExportJob& job) {
 
 void appendFileHeader(Bytes& out, uint16_t count) {
     out.insert(out.end(), kImgMagic, kImgMagic + 6);
-    out.push_back(static_cast<uint8_t>(count & 0xFF));
-    out.push_back(static_cast<uint8_t>(count >> 8));
+    appendLe16(out, count);
 }
 
 } // namespace
@@ -42,7 +43,7 @@ Status writeBinaryImage(ExportJob& job) {
     // The count in the file is checked against the file's real size before it is used.
     if (old.size() < kImgFileHeaderSize || std::memcmp(old.data(), kImgMagic, 6) != 0)
         return Status::failure(kInvalidImageFile);
-    const size_t n = static_cast<size_t>(old[6] | (old[7] << 8));
+    const size_t n = readLe16(old.data() + 6);
     const size_t directoryEnd = kImgFileHeaderSize + kImageHeaderSize * n;
     if (directoryEnd > old.size()) return Status::failure(kInvalidImageFile);
     // A full directory cannot take another record: the 16-bit count would wrap to 0.

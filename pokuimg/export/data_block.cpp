@@ -1,6 +1,8 @@
 // The data block of an export (image bytes, font block, animation block) and its header values.
 #include "pokuimg/export/driver.h"
 
+#include "base/byte_order.h"
+
 namespace poku {
 
 ImageHeader exportHeader(const ConversionSettings& s, const EmulationModes& modes,
@@ -46,8 +48,7 @@ Bytes exportDataBlock(const Bytes& image, const FontLink& font, const AnimLink& 
             block.push_back(linked(font.fontData, static_cast<size_t>(i)));
     }
     if (animLength > 0) {
-        block.push_back(static_cast<uint8_t>(animLength & 0xFF));
-        block.push_back(static_cast<uint8_t>(animLength >> 8));
+        appendLe16(block, animLength);
         for (size_t i = 0; i < animLength; ++i)
             block.push_back(linked(anim.animData, i));
     }

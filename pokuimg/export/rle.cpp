@@ -1,34 +1,24 @@
 // The run-length encoder, the RLE block and the bounded decoder.
 #include "pokuimg/export/rle.h"
 
+#include "base/byte_order.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace poku {
 namespace {
 
-inline uint16_t load16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-inline uint32_t load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
 // Whether some run may start at q with r bytes left: three equal bytes, two equal 16-bit groups
 // or two equal 32-bit groups. When it says no, the byte at q is a literal.
 inline bool runpossible(const uint8_t* q, size_t r) {
     if (r >= 8) {
         const bool b = (q[0] == q[1]) & (q[1] == q[2]);
-        const bool w = load16(q) == load16(q + 2);
-        const bool d = load32(q) == load32(q + 4);
+        const bool w = readLe16(q) == readLe16(q + 2);
+        const bool d = readLe32(q) == readLe32(q + 4);
         return b | w | d;
     }
-    return (r >= 3 && q[0] == q[1] && q[1] == q[2]) || (r >= 4 && load16(q) == load16(q + 2));
+    return (r >= 3 && q[0] == q[1] && q[1] == q[2]) || (r >= 4 && readLe16(q) == readLe16(q + 2));
 }
 
 // One encoder for both passes, so that measuring and writing cannot disagree.
@@ -77,8 +67,8 @@ template <bool Write> size_t encode(const uint8_t* src, size_t length, uint8_t* 
 
         const size_t wmax = std::min<size_t>(65, r / 2);
         size_t w = wmax > 0 ? 1 : 0;
-        const uint16_t word = r >= 2 ? load16(q) : 0;
-        while (w < wmax && load16(q + 2 * w) == word)
+        const uint16_t word = r >= 2 ? readLe16(q) : 0;
+        while (w < wmax && readLe16(q + 2 * w) == word)
             ++w;
         if (w >= 2 && w <= 64) {
             run(static_cast<uint8_t>(kRleWordRun + w - 2), 2, 2 * w);
@@ -87,8 +77,8 @@ template <bool Write> size_t encode(const uint8_t* src, size_t length, uint8_t* 
 
         const size_t dmax = std::min<size_t>(65, r / 4);
         size_t d = dmax > 0 ? 1 : 0;
-        const uint32_t dword = r >= 4 ? load32(q) : 0;
-        while (d < dmax && load32(q + 4 * d) == dword)
+        const uint32_t dword = r >= 4 ? readLe32(q) : 0;
+        while (d < dmax && readLe32(q + 4 * d) == dword)
             ++d;
         if (d >= 2) {
             run(static_cast<uint8_t>(kRleDwordRun + d - 2), 4, 4 * d);
@@ -117,8 +107,7 @@ std::optional<std::vector<uint8_t>> compressRle(const uint8_t* data, size_t leng
     // The length word has 16 bits; a longer stream could not be told apart from a shorter one.
     if (n + 2 >= length || n > 0xFFFF) return std::nullopt;
     std::vector<uint8_t> block(n + 2);
-    block[0] = static_cast<uint8_t>(n & 0xFF);
-    block[1] = static_cast<uint8_t>(n >> 8);
+    writeLe16(block.data(), static_cast<uint32_t>(n));
     encodeRleStream(data, length, block.data() + 2);
     return block;
 }
@@ -173,7 +162,7 @@ RleDecoded decodeRleStream(const uint8_t* stream, size_t streamLength, uint8_t* 
 
 RleExpanded expandRle(const uint8_t* block, size_t blockLength, size_t limit) {
     RleExpanded result;
-    if (blockLength < 2 || static_cast<size_t>(block[0] | block[1] << 8) != blockLength - 2) {
+    if (blockLength < 2 || readLe16(block) != blockLength - 2) {
         result.error = RleError::BadLength;
         return result;
     }
