@@ -2,6 +2,7 @@
 #include "glyphsmith/main_window.h"
 
 #include "base/atomic_file.h"
+#include "base/recent_list.h"
 #include "glyphsmith/model/bmp_file.h"
 #include "glyphsmith/model/record.h"
 #include "glyphsmith/picture_box.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -41,10 +43,12 @@ const QString kPictureFilter = QStringLiteral(
 constexpr int kPreviewWidths[2] = {194, 258};
 constexpr int kPreviewHeight = 130;
 
-// Settings keys: the window's place, and the folder each file dialog last showed.
+// Settings keys: the window's place, the folder each file dialog last showed, and the pictures
+// loaded last.
 const QString kGeometryKey = QStringLiteral("window/geometry");
 const QString kLoadFolderKey = QStringLiteral("dialogs/loadFolder");
 const QString kSaveFolderKey = QStringLiteral("dialogs/saveFolder");
+const QString kRecentKey = QStringLiteral("recentPictures");
 
 QColor toQColor(Grey grey) {
     const Rgb c = greyColour(grey);
@@ -96,6 +100,9 @@ BitmapMakerWindow::BitmapMakerWindow(Dialogs& dialogs, QWidget* parent)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
     restoreGeometry(QSettings().value(kGeometryKey).toByteArray());
+    recentPictures_ = QSettings().value(kRecentKey).toStringList();
+    poku::recent::tidy(recentPictures_);
+    showRecentPictures();
     showCurrentColour();
     drawGrid();
 }
@@ -197,6 +204,9 @@ void BitmapMakerWindow::createMenus() {
     newMenu->addAction(new16x16Action_);
     file->addAction(saveAsAction_);
     file->addAction(loadAction_);
+    recentMenu_ = file->addMenu(QStringLiteral("Recent"));
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+    recentMenu_->setToolTipsVisible(true);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("toolsMenu"));
@@ -402,13 +412,46 @@ void BitmapMakerWindow::loadBitmap() {
     loadPicture(name);
 }
 
-void BitmapMakerWindow::loadPicture(const QString& fileName) {
+bool BitmapMakerWindow::loadPicture(const QString& fileName) {
     const auto loaded = loadPictureFile(fileName, maker_.BitmapSize);
     if (!loaded || !maker_.replaceBitmap(*loaded)) {
         dialogs_.warn(this, QStringLiteral("Unable to read file!"));
-        return;
+        return false;
     }
     redrawViews();
+    rememberPicture(fileName);
+    return true;
+}
+
+void BitmapMakerWindow::rememberPicture(const QString& fileName) {
+    poku::recent::putFirst(recentPictures_, QFileInfo(fileName).absoluteFilePath());
+    QSettings().setValue(kRecentKey, recentPictures_);
+    showRecentPictures();
+}
+
+void BitmapMakerWindow::showRecentPictures() {
+    recentMenu_->clear();
+    for (qsizetype i = 0; i < recentPictures_.size(); ++i) {
+        const QString path = recentPictures_[i];
+        QString name = QFileInfo(path).fileName();
+        name.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* entry = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
+        entry->setToolTip(path);
+        entry->setData(path);
+        // Once the menu is done with the entry: loading rebuilds the menu, deleting the entry.
+        connect(
+            entry, &QAction::triggered, this, [this, path] { openRecentPicture(path); },
+            Qt::QueuedConnection);
+    }
+    recentMenu_->menuAction()->setEnabled(!recentPictures_.isEmpty());
+}
+
+void BitmapMakerWindow::openRecentPicture(const QString& fileName) {
+    if (loadPicture(fileName)) return;
+    // Gone, or no picture any more: loadPicture has said so, and the list forgets it.
+    poku::recent::remove(recentPictures_, fileName);
+    QSettings().setValue(kRecentKey, recentPictures_);
+    showRecentPictures();
 }
 
 void BitmapMakerWindow::redrawViews() {

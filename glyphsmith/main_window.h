@@ -7,6 +7,7 @@
 #include "glyphsmith/model/bitmap_maker.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <array>
 #include <string>
@@ -15,6 +16,7 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace glyphsmith {
@@ -31,14 +33,18 @@ class BitmapMakerWindow : public QMainWindow {
     Q_OBJECT
   public:
     // `dialogs` answers every modal question; it must outlive the window. The window takes its
-    // last position from the settings and keeps it there when it closes.
+    // last position and the recent pictures from the settings and keeps them there.
     explicit BitmapMakerWindow(Dialogs& dialogs, QWidget* parent = nullptr);
 
     const BitmapMaker& maker() const { return maker_; }
 
     // Reads a picture file into the bitmap at its current size, as "Load..." does after its
-    // dialog; a file that is no picture is reported and leaves the bitmap as it was.
-    void loadPicture(const QString& fileName);
+    // dialog, and puts it first in the recent list; a file that is no picture is reported and
+    // leaves the bitmap and the list as they were. False when it was refused.
+    bool loadPicture(const QString& fileName);
+
+    // The pictures loaded last, as absolute paths, the latest first ("File > Recent").
+    const QStringList& recentPictures() const { return recentPictures_; }
 
     static QString helpText();
 
@@ -63,6 +69,11 @@ class BitmapMakerWindow : public QMainWindow {
     void selectTool(int tool);
     void saveBitmap();
     void loadBitmap();
+    // The recent list: `fileName` first, kept in the settings, shown in the menu again.
+    void rememberPicture(const QString& fileName);
+    void showRecentPictures();
+    // Loads an entry of the recent list; one that no longer loads is reported and dropped.
+    void openRecentPicture(const QString& fileName);
 
     // Copies the bitmap enlarged onto the work area, draws the grid and updates the preview.
     void redrawViews();
@@ -78,6 +89,8 @@ class BitmapMakerWindow : public QMainWindow {
     QAction* loadAction_ = nullptr;
     std::array<QAction*, 4> toolActions_{}; // Pixel, Line, Rectangle, Circle
     QAction* quitAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QStringList recentPictures_;
 
     PictureBox* workArea_ = nullptr;
     PictureBox* bitmapStore_ = nullptr;

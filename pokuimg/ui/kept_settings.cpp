@@ -45,26 +45,20 @@ void KeptSettings::setLastFolder(const QString& dialog, const QString& folder) {
 
 QStringList KeptSettings::recentPictures() const {
     QStringList list = settings_->value(kRecentKey).toStringList();
-    list.removeAll(QString());
-    list.removeDuplicates();
-    while (list.size() > kRecentCount)
-        list.removeLast();
+    recent::tidy(list);
     return list;
 }
 
 void KeptSettings::addRecentPicture(const QString& path) {
     QStringList list = recentPictures();
-    list.removeAll(path);
-    list.prepend(path);
-    while (list.size() > kRecentCount)
-        list.removeLast();
+    recent::putFirst(list, path);
     settings_->setValue(kRecentKey, list);
     settings_->sync();
 }
 
 void KeptSettings::removeRecentPicture(const QString& path) {
     QStringList list = recentPictures();
-    list.removeAll(path);
+    recent::remove(list, path);
     settings_->setValue(kRecentKey, list);
     settings_->sync();
 }

@@ -2,6 +2,8 @@
 // dialog's last folder and the pictures loaded last. The conversion settings are not kept here.
 #pragma once
 
+#include "base/recent_list.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,7 @@ namespace poku::ui {
 class KeptSettings {
   public:
     // The most pictures the recent list holds.
-    static constexpr int kRecentCount = 8;
+    static constexpr int kRecentCount = int(recent::kRecentCount);
 
     // The user's file: pokuimg/pokuimg.ini in the user's configuration folder (where
     // QSettings::setPath puts INI files of the user scope).

@@ -663,10 +663,7 @@ void MainWindow::keepSettingsIn(KeptSettings* kept) {
 
 void MainWindow::rememberPicture(const QString& path) {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    recentPictures_.removeAll(absolute);
-    recentPictures_.prepend(absolute);
-    while (recentPictures_.size() > KeptSettings::kRecentCount)
-        recentPictures_.removeLast();
+    recent::putFirst(recentPictures_, absolute);
     if (kept_) kept_->addRecentPicture(absolute);
     showRecentPictures();
 }
@@ -690,7 +687,7 @@ void MainWindow::showRecentPictures() {
 void MainWindow::openRecentPicture(const QString& path) {
     if (openPicture(path)) return;
     // Gone or no picture any more: the loader has said so; the list forgets it.
-    recentPictures_.removeAll(path);
+    recent::remove(recentPictures_, path);
     if (kept_) kept_->removeRecentPicture(path);
     showRecentPictures();
 }

@@ -1,5 +1,5 @@
 // Window test of the bitmap maker: clicks on the real work area, swatches and menus, the record
-// text, saving and loading BMP files, the help box, and the command line.
+// text, saving and loading BMP files, the recent pictures, the help box, and the command line.
 #include "base/atomic_file.h"
 #include "glyphsmith/dialogs.h"
 #include "glyphsmith/forge_command.h"
@@ -8,6 +8,8 @@
 #include "glyphsmith/model/record.h"
 #include "glyphsmith/picture_box.h"
 #include "glyphsmith/record_box.h"
+#include "glyphsmith/start_up.h"
+#include "tests/support/argv.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -102,6 +105,8 @@ class BitmapMakerWindowTest : public QObject {
     void dropOfAnythingElseIsRefused();
     void windowKeepsItsPlaceBetweenRuns();
     void fileDialogsKeepTheirFoldersBetweenRuns();
+    void recentPicturesTheLatestFirst();
+    void recentPicturesKeptBetweenRuns();
     void saveThenLoadRestoresEveryPixel_data();
     void saveThenLoadRestoresEveryPixel();
     void saveAlwaysAppendsTheSuffix();
@@ -116,6 +121,8 @@ class BitmapMakerWindowTest : public QObject {
     void commandLine();
     void commandLineBinary();
     void commandLineOpensAPicture();
+    void startUpFromArguments_data();
+    void startUpFromArguments();
 
   private:
     template <typename T> T* child(const char* name) {
@@ -139,6 +146,8 @@ class BitmapMakerWindowTest : public QObject {
         QMenuBar* bar = window_->menuBar();
         QAction* item = findAction(bar->actions(), steps.front());
         QVERIFY2(item, qPrintable("no menu " + steps.front()));
+        // The last step is a command (checked before its click: a command may rebuild its menu).
+        if (steps.size() == 1) QVERIFY(!item->menu());
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
         for (qsizetype i = 1; i < steps.size(); ++i) {
             QMenu* menu = item->menu();
@@ -146,9 +155,9 @@ class BitmapMakerWindowTest : public QObject {
             QTRY_VERIFY(menu->isVisible());
             item = findAction(menu->actions(), steps[i]);
             QVERIFY2(item, qPrintable("no menu item " + steps[i]));
+            if (i + 1 == steps.size()) QVERIFY(!item->menu());
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         }
-        QVERIFY(!item->menu());
         QTRY_VERIFY(!QApplication::activePopupWidget());
     }
     static QAction* findAction(const QList<QAction*>& actions, const QString& text) {
@@ -173,6 +182,24 @@ class BitmapMakerWindowTest : public QObject {
     }
 
     void openWindow();
+    // An 8 x 8 picture, all White but a Black pixel at (mark % 8, mark / 8).
+    void saveMarked(const QString& name, int mark) const {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(kBackground);
+        picture.setPixelColor(mark % 8, mark / 8, QColor(0, 0, 0));
+        QVERIFY(picture.save(file(name), "BMP"));
+    }
+    bool showsMarked(int mark) const {
+        Bitmap expected(8);
+        expected.set(mark % 8, mark / 8, Grey::Black);
+        return window_->maker().bitmap() == expected;
+    }
+    QStringList recentMenuTexts() const {
+        QStringList texts;
+        for (QAction* entry : window_->findChild<QMenu*>("recentMenu")->actions())
+            texts << entry->text();
+        return texts;
+    }
 
     QTemporaryDir settingsDir_;
     std::unique_ptr<QTemporaryDir> dir_;
@@ -279,7 +306,9 @@ void BitmapMakerWindowTest::windowControlsAndMenus() {
         }
         menus << top->text() + (items.isEmpty() ? QString() : ": " + items.join(" | "));
     }
-    QCOMPARE(menus, (QStringList{"File: New > 8x8 Bitmap > 16x16 Bitmap | Save as... | Load...",
+    // "Recent" starts empty: the settings of each test start empty.
+    QCOMPARE(menus, (QStringList{"File: New > 8x8 Bitmap > 16x16 Bitmap | Save as... | Load... | "
+                                 "Recent",
                                  "Tools: &Pixel Tool [Ctrl+P] | &Line Tool [Ctrl+L] | "
                                  "&Rectangle tool [Ctrl+R] | &Circle tool [Ctrl+C]",
                                  "Quit"}));
@@ -624,6 +653,7 @@ void BitmapMakerWindowTest::droppedPictureLoadsAsLoadDoes() {
     QCOMPARE(work()->canvas().pixelColor(16, 0), QColor(0, 0, 0)); // shown at once
     QCOMPARE(child<QComboBox>("screenChoice")->currentText(), text);
     QVERIFY(dialogs_->messages.empty());
+    QCOMPARE(window_->recentPictures(), QStringList{file("drop.png")});
 
     // A file that is no picture is refused as "Load..." refuses it.
     writeFile("junk.png", {1, 2, 3});
@@ -635,6 +665,7 @@ void BitmapMakerWindowTest::droppedPictureLoadsAsLoadDoes() {
     QTRY_COMPARE(dialogs_->messages.size(), size_t(1));
     QVERIFY(window_->maker().bitmap() == expected);
     QCOMPARE(dialogs_->messages[0].text, QStringLiteral("Unable to read file!"));
+    QCOMPARE(window_->recentPictures(), QStringList{file("drop.png")});
 }
 
 void BitmapMakerWindowTest::dropOfAnythingElseIsRefused() {
@@ -695,6 +726,93 @@ void BitmapMakerWindowTest::fileDialogsKeepTheirFoldersBetweenRuns() {
     trigger("File>Save as...");
     trigger("File>Load...");
     QCOMPARE(dialogs_->folders, (QStringList{file("saved"), file("pictures")}));
+}
+
+void BitmapMakerWindowTest::recentPicturesTheLatestFirst() {
+    QAction* recent = window_->findChild<QMenu*>("recentMenu")->menuAction();
+    QCOMPARE(recent->text(), QStringLiteral("Recent"));
+    QVERIFY(!recent->isEnabled());
+    QStringList latestFirst;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QStringLiteral("r%1.bmp").arg(i);
+        saveMarked(name, i);
+        dialogs_->fileAnswers = {file(name)};
+        trigger("File>Load...");
+        latestFirst.prepend(file(name));
+    }
+    QVERIFY(recent->isEnabled());
+    QCOMPARE(window_->recentPictures(), latestFirst.mid(0, 8));
+    QCOMPARE(recentMenuTexts().first(), QStringLiteral("&1 r9.bmp"));
+    QCOMPARE(recentMenuTexts().last(), QStringLiteral("&8 r2.bmp"));
+    QCOMPARE(window_->findChild<QMenu*>("recentMenu")->actions().first()->toolTip(),
+             file("r9.bmp"));
+
+    // A second load of a picture moves it up; it is listed once.
+    dialogs_->fileAnswers = {file("r5.bmp")};
+    trigger("File>Load...");
+    QCOMPARE(window_->recentPictures(),
+             (QStringList{file("r5.bmp"), file("r9.bmp"), file("r8.bmp"), file("r7.bmp"),
+                          file("r6.bmp"), file("r4.bmp"), file("r3.bmp"), file("r2.bmp")}));
+
+    // An entry loads its picture as "Load..." does, and comes first.
+    trigger("File>Recent>&4 r7.bmp");
+    QTRY_VERIFY(showsMarked(7));
+    QCOMPARE(window_->recentPictures().mid(0, 4),
+             (QStringList{file("r7.bmp"), file("r5.bmp"), file("r9.bmp"), file("r8.bmp")}));
+    QCOMPARE(recentMenuTexts().size(), 8);
+
+    // A refused load lists nothing.
+    writeFile("junk.bmp", {'B', 'M', 1, 2});
+    dialogs_->fileAnswers = {file("junk.bmp")};
+    trigger("File>Load...");
+    QCOMPARE(window_->recentPictures().first(), file("r7.bmp"));
+    QCOMPARE(window_->recentPictures().size(), 8);
+
+    // A picture gone since, or no picture any more, is reported and dropped from the list.
+    QVERIFY(QFile::remove(file("r8.bmp")));
+    writeFile("r9.bmp", {'n', 'o', 'n', 'e'});
+    dialogs_->messages.clear();
+    trigger("File>Recent>&4 r8.bmp");
+    QTRY_COMPARE(dialogs_->messages.size(), size_t(1));
+    trigger("File>Recent>&3 r9.bmp");
+    QTRY_COMPARE(dialogs_->messages.size(), size_t(2));
+    for (const auto& message : dialogs_->messages)
+        QCOMPARE(message.text, QStringLiteral("Unable to read file!"));
+    QVERIFY(showsMarked(7));
+    QCOMPARE(window_->recentPictures(),
+             (QStringList{file("r7.bmp"), file("r5.bmp"), file("r6.bmp"), file("r4.bmp"),
+                          file("r3.bmp"), file("r2.bmp")}));
+    QCOMPARE(recentMenuTexts(), (QStringList{"&1 r7.bmp", "&2 r5.bmp", "&3 r6.bmp", "&4 r4.bmp",
+                                             "&5 r3.bmp", "&6 r2.bmp"}));
+}
+
+void BitmapMakerWindowTest::recentPicturesKeptBetweenRuns() {
+    saveMarked("a&b.bmp", 1);
+    saveMarked("c.bmp", 2);
+    dialogs_->fileAnswers = {file("a&b.bmp"), file("c.bmp")};
+    trigger("File>Load...");
+    trigger("File>Load...");
+    trigger("Quit");
+    // In the settings file of the test's own folder.
+    QVERIFY(QSettings().fileName().startsWith(settingsDir_.path()));
+    QVERIFY(QFile::exists(QSettings().fileName()));
+
+    openWindow();
+    QVERIFY(window_->maker().bitmap() == Bitmap(8)); // only the list is kept, not the bitmap
+    QCOMPARE(window_->recentPictures(), (QStringList{file("c.bmp"), file("a&b.bmp")}));
+    QCOMPARE(recentMenuTexts(), (QStringList{"&1 c.bmp", "&2 a&&b.bmp"}));
+    trigger("File>Recent>&2 a&&b.bmp");
+    QTRY_VERIFY(showsMarked(1));
+    QVERIFY(window_->close());
+
+    // A list edited by hand is read as the rules allow: no empty entry, each once, eight.
+    QStringList edited{"", file("c.bmp"), file("c.bmp")};
+    for (int i = 0; i < 10; ++i)
+        edited << file(QStringLiteral("x%1.bmp").arg(i));
+    QSettings().setValue("recentPictures", edited);
+    openWindow();
+    QCOMPARE(window_->recentPictures().size(), 8);
+    QCOMPARE(window_->recentPictures().mid(0, 2), (QStringList{file("c.bmp"), file("x0.bmp")}));
 }
 
 void BitmapMakerWindowTest::saveThenLoadRestoresEveryPixel_data() {
@@ -1035,6 +1153,73 @@ void BitmapMakerWindowTest::commandLineOpensAPicture() {
     QVERIFY(process.waitForFinished());
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardError().contains("'start'"));
+}
+
+void BitmapMakerWindowTest::startUpFromArguments_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("window");       // else the command line
+    QTest::addColumn<int>("result");        // window: the mark shown (-1 none); else the exit code
+    QTest::addColumn<QStringList>("texts"); // the messages shown
+    const QStringList none, unreadable{"Unable to read file!"};
+    QTest::newRow("nothing") << QStringList{} << true << -1 << none;
+    QTest::newRow("a picture") << QStringList{"@start.bmp"} << true << 5 << none;
+    QTest::newRow("a relative name") << QStringList{"start.bmp"} << true << 5 << none;
+    // A file that is there but no picture: the window opens and says so.
+    QTest::newRow("no picture") << QStringList{"@text.bmp"} << true << -1 << unreadable;
+    // Anything else is the command line's, as a mistyped command is.
+    QTest::newRow("missing file") << QStringList{"@missing.bmp"} << false << int(kExitUsage)
+                                  << none;
+    QTest::newRow("two pictures") << QStringList{"@start.bmp", "@start.bmp"} << false
+                                  << int(kExitUsage) << none;
+    QTest::newRow("a file named forge") << QStringList{"forge"} << false << int(kExitUsage) << none;
+    QTest::newRow("a file named like an option")
+        << QStringList{"-start.bmp"} << false << int(kExitUsage) << none;
+    QTest::newRow("help") << QStringList{"--help"} << false << int(kExitDone) << none;
+    QTest::newRow("forge a picture")
+        << QStringList{"forge", "@start.bmp"} << false << int(kExitDone) << none;
+}
+
+void BitmapMakerWindowTest::startUpFromArguments() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, window);
+    QFETCH(int, result);
+    QFETCH(QStringList, texts);
+    saveMarked("start.bmp", 5);
+    saveMarked("-start.bmp", 5);
+    saveMarked("forge", 5);
+    writeFile("text.bmp", {'t', 'e', 'x', 't'});
+    std::vector<std::string> words;
+    for (const QString& arg : args)
+        words.push_back((arg.startsWith('@') ? file(arg.mid(1)) : arg).toStdString());
+    poku::test::Argv argv("glyphsmith", words);
+    const QString oldFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    const bool startsWindow = glyphsmith::startsWindow(argv.argc(), argv.argv());
+    if (startsWindow) {
+        window_.reset();
+        window_ = std::make_unique<BitmapMakerWindow>(*dialogs_);
+        glyphsmith::openWindow(*window_, argv.argc(), argv.argv());
+    }
+    QVERIFY(QDir::setCurrent(oldFolder));
+    QCOMPARE(startsWindow, window);
+    if (!window) {
+        // As main runs the command line: the arguments after the program's name.
+        QStringList commandLine;
+        for (int i = 1; i < argv.argc(); ++i)
+            commandLine << QString::fromLocal8Bit(argv.argv()[i]);
+        QString outText, errText;
+        QTextStream out(&outText), err(&errText);
+        QCOMPARE(runCommandLine(commandLine, out, err), result);
+        return;
+    }
+    QVERIFY(window_->isVisible());
+    QCOMPARE(result < 0 ? window_->maker().bitmap() == Bitmap(8) : showsMarked(result), true);
+    QStringList shown;
+    for (const auto& message : dialogs_->messages)
+        shown << message.text;
+    QCOMPARE(shown, texts);
+    QCOMPARE(window_->recentPictures(),
+             result < 0 ? QStringList{} : QStringList{file("start.bmp")}); // by its full name
 }
 
 QTEST_MAIN(BitmapMakerWindowTest)
