@@ -1,10 +1,10 @@
 // The main window as a user feels it, on the offscreen platform: the time from a filter bar step
-// to the repainted destination view, and the time and memory of loading a picture, per size.
+// to the repainted destination view, and the time and memory of loading a 24-bit bitmap, per size.
 // A step counts until the paints it asked for are done; the repaint of the whole window (every
-// control, which a step does not ask for) is shown beside it.
+// control, which a step does not ask for) is shown beside it. The load is split into the click
+// (reading, decoding, the first render) and the repaint that shows the picture.
 // Run by hand: window_bench [SIDE...] (default 1024 2048 4096); prints one line per size.
 #include "base/picture.h"
-#include "pokuimg/io/picture_file.h"
 #include "pokuimg/ui/main_window.h"
 #include "pokuimg/ui/shell.h"
 #include "tests/ui/scripted_dialogs.h"
@@ -76,6 +76,38 @@ class PaintCounter : public QObject {
     }
 };
 
+// `picture` as an uncompressed 24-bit bitmap, bottom row first, as most programs store photos.
+bool writeBmp24(const std::string& path, const poku::Picture& picture) {
+    const uint32_t stride = (static_cast<uint32_t>(picture.width) * 3 + 3) & ~3u;
+    const uint32_t pixelBytes = stride * static_cast<uint32_t>(picture.height);
+    uint8_t header[54] = {'B', 'M'};
+    const auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            header[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    put32(2, 54 + pixelBytes);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(picture.width));
+    put32(22, static_cast<uint32_t>(picture.height));
+    header[26] = 1;  // planes
+    header[28] = 24; // bits per pixel
+    put32(34, pixelBytes);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    std::vector<char> row(stride, 0);
+    for (int y = picture.height - 1; y >= 0; --y) {
+        const uint32_t* p = picture.row(y);
+        for (int x = 0; x < picture.width; ++x) {
+            row[3 * x] = static_cast<char>(p[x] & 0xFF);
+            row[3 * x + 1] = static_cast<char>((p[x] >> 8) & 0xFF);
+            row[3 * x + 2] = static_cast<char>((p[x] >> 16) & 0xFF);
+        }
+        out.write(row.data(), stride);
+    }
+    return static_cast<bool>(out.flush());
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -94,7 +126,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     for (int side : sides) {
         const std::string path = dir.filePath(QString("plasma%1.bmp").arg(side)).toStdString();
-        if (!poku::io::saveBmpFile(path, plasma(side))) {
+        if (!writeBmp24(path, plasma(side))) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }
@@ -110,6 +142,7 @@ int main(int argc, char** argv) {
         dialogs.fileAnswers.push_back(QString::fromStdString(path));
         const auto loadStart = Clock::now();
         window.findChild<QPushButton*>("loadSourceButton")->click();
+        const double clickMs = msSince(loadStart);
         window.repaint();
         const double loadMs = msSince(loadStart);
         QApplication::processEvents();
@@ -146,12 +179,13 @@ int main(int argc, char** argv) {
         }
         const double pixels = double(side) * side;
         std::printf(
-            "%5d x %-5d load %7.1f ms  bar step to painted: median %7.1f ms (min %6.1f)  "
+            "%5d x %-5d load %7.1f ms (click %6.1f, paint %5.1f)  bar step to painted: median "
+            "%7.1f ms (min %6.1f)  "
             "whole window repaint %5.1f ms  memory: window %.0f MB, +%.0f MB loaded (%.2f bytes "
             "per pixel beyond source and preview)\n",
-            side, side, loadMs, median(steps), *std::min_element(steps.begin(), steps.end()),
-            median(wholes), empty - before, loaded - empty,
-            ((loaded - empty) * 1048576.0 - 8.0 * pixels) / pixels);
+            side, side, loadMs, clickMs, loadMs - clickMs, median(steps),
+            *std::min_element(steps.begin(), steps.end()), median(wholes), empty - before,
+            loaded - empty, ((loaded - empty) * 1048576.0 - 8.0 * pixels) / pixels);
         std::fflush(stdout);
     }
     return 0;

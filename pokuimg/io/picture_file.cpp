@@ -10,9 +10,11 @@
 #include "pokuimg/io/png_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <new>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -102,34 +104,63 @@ class FileContent {
     size_t size_ = 0;
 };
 
-// Bytes of whole pixel rows read from the file at a time.
+// Picture rows [first, first + count) of a Direct bitmap read from `fd` and decoded: row
+// first + i goes to out + i * stride words. `scratch` holds the stored rows, count * bmpRowBytes.
+// False when the file ends early.
+bool readBmpRows(int fd, const BmpHeader& h, int first, int count, uint32_t* out, ptrdiff_t stride,
+                 uint8_t* scratch) {
+    const size_t rowBytes = bmpRowBytes(h);
+    const int height = static_cast<int>(h.height);
+    // Stored rows [stored, stored + count) hold the picture rows, in the opposite order in a
+    // bottom-up file.
+    const int stored = h.topDown ? first : height - first - count;
+    if (!readAt(fd, scratch, static_cast<size_t>(count) * rowBytes,
+                h.pixelOffset + static_cast<uint64_t>(stored) * rowBytes))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        const int row = h.topDown ? i : count - 1 - i;
+        decodeBmpRow(h, scratch + static_cast<size_t>(i) * rowBytes, out + row * stride);
+    }
+    return true;
+}
+
+// Bytes of whole pixel rows read from the file at a time by each thread.
 constexpr size_t kRowPieceBytes = size_t{1} << 20;
 
-// A Direct bitmap decoded straight from the file: whole rows are read in pieces, top picture row
-// first (from the end of a bottom-up file), and decoded onto the end of the picture, so neither
-// the file content nor the picture is ever held twice. Nothing when the file ends early.
+// A Direct bitmap decoded straight from the file, a band of rows per thread: the picture's memory
+// is faulted in by the threads together first, then each reads its band's rows in pieces and
+// decodes them into their place, so the file content is never held whole. Nothing when the file
+// ends early or the memory is not there.
 std::optional<Picture> readDirectBmp(const PictureFile& file, const BmpHeader& h) {
     const int width = static_cast<int>(h.width);
     const int height = static_cast<int>(h.height);
     const size_t stride = bmpRowBytes(h);
-    const int piece = static_cast<int>(std::clamp<size_t>(kRowPieceBytes / stride, 1, height));
-    std::vector<uint8_t> bytes(static_cast<size_t>(piece) * stride);
-    std::vector<uint32_t> row(static_cast<size_t>(width));
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const int bands = std::min(memoryThreads(pixels * sizeof(uint32_t)), height);
+    const int piece = static_cast<int>(
+        std::clamp<size_t>(kRowPieceBytes / stride, 1, static_cast<size_t>(height)));
     Picture picture;
-    reservePixels(picture, width, height);
-    for (int y0 = 0; y0 < height; y0 += piece) {
-        const int n = std::min(piece, height - y0);
-        // Stored rows [first, first + n) hold picture rows [y0, y0 + n).
-        const int first = h.topDown ? y0 : height - y0 - n;
-        if (!readAt(file.fd(), bytes.data(), static_cast<size_t>(n) * stride,
-                    h.pixelOffset + static_cast<uint64_t>(first) * stride))
-            return std::nullopt;
-        for (int i = 0; i < n; ++i) {
-            const int stored = h.topDown ? i : n - 1 - i;
-            decodeBmpRow(h, bytes.data() + static_cast<size_t>(stored) * stride, row.data());
-            picture.pixels.insert(picture.pixels.end(), row.begin(), row.end());
-        }
+    std::vector<std::vector<uint8_t>> scratch;
+    try {
+        picture = allocatePicture(width, height, 0, bands);
+        // Everything a band needs is there before any thread starts.
+        scratch.resize(static_cast<size_t>(bands));
+        for (std::vector<uint8_t>& bytes : scratch)
+            bytes.resize(static_cast<size_t>(std::min(piece, height)) * stride);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
     }
+    std::atomic<bool> complete = true;
+    runBands(bands, [&](int b) {
+        const int end = static_cast<int>(int64_t{height} * (b + 1) / bands);
+        uint8_t* bytes = scratch[static_cast<size_t>(b)].data();
+        for (int y = static_cast<int>(int64_t{height} * b / bands); y < end && complete;) {
+            const int n = std::min(piece, end - y);
+            if (!readBmpRows(file.fd(), h, y, n, picture.row(y), width, bytes)) complete = false;
+            y += n;
+        }
+    });
+    if (!complete) return std::nullopt;
     return picture;
 }
 
@@ -228,18 +259,7 @@ size_t DirectBmpFile::rowBytes() const {
 bool DirectBmpFile::readRows(int first, int count, uint32_t* out, ptrdiff_t stride,
                              uint8_t* scratch) const {
     if (!ok_ || first < 0 || count < 1 || count > height() - first) return false;
-    const size_t rowBytes = bmpRowBytes(header_);
-    // Stored rows [stored, stored + count) hold the picture rows, in the opposite order in a
-    // bottom-up file.
-    const int stored = header_.topDown ? first : height() - first - count;
-    if (!readAt(fd_.get(), scratch, static_cast<size_t>(count) * rowBytes,
-                header_.pixelOffset + static_cast<uint64_t>(stored) * rowBytes))
-        return false;
-    for (int i = 0; i < count; ++i) {
-        const int row = header_.topDown ? i : count - 1 - i;
-        decodeBmpRow(header_, scratch + static_cast<size_t>(i) * rowBytes, out + row * stride);
-    }
-    return true;
+    return readBmpRows(fd_.get(), header_, first, count, out, stride, scratch);
 }
 
 } // namespace poku::io

@@ -1,9 +1,11 @@
-// Memory for big pictures and files: a fresh buffer is asked to use large pages before it is
-// first written, which saves most page faults on pictures of many megapixels.
+// Memory for big pictures and files. Fresh memory costs most when it is first touched (the
+// system finds, zeroes and maps every page), so a big picture's pages are faulted in by several
+// threads at once before its pixels are written.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "base/atomic_file.h"
 #include "base/large_pages.h"
@@ -11,14 +13,29 @@
 
 namespace poku::io {
 
-// A width x height picture filled with `fill` (the same as Picture(width, height, fill)).
-Picture allocatePicture(int width, int height, uint32_t fill = 0);
+// The threads worth giving work on `bytes` bytes of fresh memory: one per usable processor, at
+// most 8, and none beyond one per MiB (starting a thread costs more than faulting in less).
+int memoryThreads(size_t bytes);
 
-// `picture` set to width x height with no pixels yet but room for all of them; the caller
-// appends the rows in order, top first, so that the memory is written only once.
+// Runs band(0) ... band(bands - 1) at once, each on a thread of its own (band 0 on the calling
+// thread), and returns when all are done; where no more threads can start, the calling thread
+// runs the remaining bands itself.
+void runBands(int bands, const std::function<void(int)>& band);
+
+// The pages of [data, data + size) faulted in for writing by `threads` threads at once, each a
+// slice. Only a head start: pages it leaves out are faulted in when first written.
+void prefault(void* data, size_t size, int threads);
+
+// A width x height picture filled with `fill` (the same as Picture(width, height, fill)), its
+// memory faulted in by up to `threads` threads first. Throws std::bad_alloc as the vector does.
+Picture allocatePicture(int width, int height, uint32_t fill, int threads);
+
+// `picture` set to width x height with no pixels yet but room for all of them, asked to use
+// large pages; the caller appends the rows in order, top first, so that the memory is written
+// only once.
 void reservePixels(Picture& picture, int width, int height);
 
-// `bytes` empty with room for `capacity` bytes.
+// `bytes` empty with room for `capacity` bytes, asked to use large pages.
 void reserveBytes(Bytes& bytes, size_t capacity);
 
 } // namespace poku::io

@@ -5,10 +5,12 @@
 #include "pokuimg/ui/guarded.h"
 
 #include "base/picture.h"
+#include "base/usable_cores.h"
 #include "pokuimg/io/clipboard.h"
 #include "pokuimg/io/frame_sheet.h"
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_file.h"
+#include "pokuimg/io/picture_memory.h"
 #include "pokuimg/ui/animation_dialog.h"
 #include "pokuimg/ui/artwork.h"
 #include "pokuimg/ui/cfx_palette_dialog.h"
@@ -58,16 +60,15 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <thread>
 
 namespace poku::ui {
 
 namespace {
 
-// One thread per processor, at most 8: the preview render is bound by memory long before that.
+// One thread per processor this process may use, at most 8: the preview render is bound by
+// memory long before that.
 int previewThreads() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : static_cast<int>(std::min(n, 8u));
+    return std::min(usableCores(), 8);
 }
 
 constexpr const char* kNoImage = "No image loaded!";
@@ -719,6 +720,8 @@ bool MainWindow::openPicture(const QString& path) {
 }
 
 bool MainWindow::loadFramesAsTiles(const std::string& path) {
+    // A plain bitmap holds one picture: not read whole only to count its frames.
+    if (io::DirectBmpFile(path).ok()) return false;
     std::optional<Result<io::FrameSheet>> frames = askForFrames(dialogs_, this, path);
     if (!frames) return false;
     if (!*frames) {
@@ -778,7 +781,8 @@ void MainWindow::showNewSource() {
     setTileField(2, QString::number(W));
     setTileField(3, QString::number(H));
     // The destination shows the whole preview in one frame.
-    destinationView_->setPicture(Picture(W, H, 0x00FFFFFF));
+    destinationView_->setPicture(io::allocatePicture(
+        W, H, 0x00FFFFFF, io::memoryThreads(static_cast<size_t>(W) * H * sizeof(uint32_t))));
     showChanges(loaded);
 }
 

@@ -149,6 +149,25 @@ TEST_F(Reading, AFileThatShrinksAfterItsSizeWasTakenReadsAsTheShorterFile) {
     }
 }
 
+TEST_F(Reading, ABigBitmapCutShortAfterItsSizeWasTakenIsRefused) {
+    // Big enough for several threads to read a band of rows each: whichever band finds the end
+    // of the file, the whole picture is refused.
+    Picture p(1100, 1000, 0x336699);
+    const std::string source = path("source.bmp");
+    ASSERT_TRUE(io::saveBmpFile(source, p));
+    const Bytes content = readAll(source);
+    for (const size_t cut : {size_t{64}, content.size() / 2, content.size() - 1}) {
+        const std::string target = path("big.bmp");
+        writeAll(target, content);
+        shrinkAfterStat(target, static_cast<off_t>(cut));
+        const Result<Picture> loaded = io::loadPictureFile(target);
+        EXPECT_TRUE(shrinkHappened()) << cut;
+        disarmShrink();
+        EXPECT_EQ(loaded.message, "File not found or invalid format!") << "cut to " << cut;
+        fs::remove(target);
+    }
+}
+
 TEST_F(Reading, WhatIsNoPlainFileIsRefusedWithoutWaiting) {
     // A FIFO without a writer would block an open for reading; /dev/zero never ends.
     fs::create_directory(path("folder"));

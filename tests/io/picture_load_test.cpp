@@ -89,6 +89,32 @@ TEST(PictureLoad, AcceptedFilesGiveTheExactPixels) {
     }
 }
 
+TEST(PictureLoad, BigBitmapsLoadWholeInBands) {
+    // Several MiB of pixels, read by several threads a band of rows each; the odd sizes split
+    // the rows unevenly and pad the 24-bit rows.
+    Picture p(1031, 1021);
+    uint32_t seed = 7;
+    for (uint32_t& c : p.pixels) {
+        seed = seed * 1103515245u + 12345u;
+        c = seed >> 8;
+    }
+    const BmpLayout layouts[] = {
+        {.width = 1031, .height = 1021},
+        {.width = 1031, .height = -1021},
+        {.width = 1031, .height = 1021, .bitCount = 32},
+        {.width = 1031, .height = -1021, .bitCount = 32, .compression = 3, .masks = true},
+    };
+    TempDir dir;
+    for (const BmpLayout& layout : layouts) {
+        SCOPED_TRACE(std::to_string(layout.bitCount) + " bits, height " +
+                     std::to_string(layout.height));
+        writeBytes(dir.file("big.bmp"), composeBmp(layout, p));
+        const Result<Picture> loaded = io::loadPictureFile(dir.file("big.bmp"));
+        ASSERT_TRUE(loaded) << loaded.message;
+        EXPECT_TRUE(*loaded == p);
+    }
+}
+
 TEST(PictureLoad, RowPaddingIsSkipped) {
     // 5 pixels of 24 bits: 15 bytes of pixels and one byte of padding per row.
     Picture p(5, 3);

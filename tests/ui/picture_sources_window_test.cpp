@@ -76,6 +76,7 @@ class PictureSourcesWindowTest : public QObject {
   private slots:
     void init();
     void cleanup();
+    void bigBitmapsLoadWholeWithTheirPreview();
     void transparentPixelsAsBackground();
     void transparentPixelsFromTheClipboard();
     void animatedPictureLoadedAsTiles();
@@ -125,6 +126,29 @@ void PictureSourcesWindowTest::cleanup() {
     shell_.reset();
     dialogs_.reset();
     dir_.reset();
+}
+
+void PictureSourcesWindowTest::bigBitmapsLoadWholeWithTheirPreview() {
+    // Pictures of several MiB are read and their previews made ready by several threads; a
+    // plain bitmap is not asked about frames. A smaller picture replaces a bigger one whole.
+    for (const auto& [w, h] : {std::pair{1100, 1000}, std::pair{640, 480}}) {
+        QImage image(w, h, QImage::Format_RGB32);
+        Picture expected(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t c = static_cast<uint32_t>((x * 7) & 0xFF) << 16 |
+                                   static_cast<uint32_t>((y * 3) & 0xFF) << 8 |
+                                   static_cast<uint32_t>((x ^ y) & 0xFF);
+                image.setPixel(x, y, 0xFF000000u | c);
+                expected.at(x, y) = c;
+            }
+        const QString path = dir_->filePath(QString("big%1.bmp").arg(w));
+        QVERIFY(image.save(path, "BMP"));
+        loadFile(path);
+        QVERIFY(dialogs_->messages.empty());
+        QVERIFY(sourceView()->picture() == expected);
+        QVERIFY(destinationView()->picture() == previewOf(expected));
+    }
 }
 
 void PictureSourcesWindowTest::transparentPixelsAsBackground() {
