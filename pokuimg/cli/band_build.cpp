@@ -39,16 +39,20 @@ Status renderFileBands(const io::DirectBmpFile& file, BandRender& render, int th
     const int bandRows = static_cast<int>(std::clamp<size_t>(kBandPixels / w, 1, height));
     const int bands = (height + bandRows - 1) / bandRows;
     const int workers = std::clamp(threads, 1, bands);
-    // One block for every thread's rows and stored rows, on large pages where there are.
+    // One block for every thread's rows and stored rows, on large pages where there are. A
+    // block smaller than a large page (a small picture) is not rounded up to one: rounding would
+    // cost every small picture a mapping of its own and the clearing of a whole large page.
     const size_t rowsWords = static_cast<size_t>(bandRows) * w;
     const size_t scratchWords = (static_cast<size_t>(bandRows) * file.rowBytes() + 63) / 64 * 16;
     const size_t threadWords = rowsWords + scratchWords;
-    const size_t blockBytes =
-        (4 * threadWords * static_cast<size_t>(workers) + kLargePage - 1) / kLargePage * kLargePage;
+    const size_t neededBytes = 4 * threadWords * static_cast<size_t>(workers);
+    const bool large = neededBytes >= kLargePage;
+    const size_t alignment = large ? kLargePage : 64;
+    const size_t blockBytes = (neededBytes + alignment - 1) / alignment * alignment;
     std::unique_ptr<uint32_t, Free> block(
-        static_cast<uint32_t*>(std::aligned_alloc(kLargePage, blockBytes)));
+        static_cast<uint32_t*>(std::aligned_alloc(alignment, blockBytes)));
     if (!block) return Status::failure(kImageTooLarge);
-    adviseLargePages(block.get(), blockBytes);
+    if (large) adviseLargePages(block.get(), blockBytes);
 
     std::atomic<int> next{0};
     std::atomic<const char*> failure{nullptr}; // the first failure's message

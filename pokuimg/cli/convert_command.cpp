@@ -312,7 +312,7 @@ int ConvertCommand::exportPicture(size_t index, std::ostream& err, ExportFileSto
                               BandRender bands;
                               const Status prepared = bands.prepare(
                                   doc.settings(), doc.modes(), doc.gamma(), file.width(),
-                                  file.height(), doc.tileGrid(), &image);
+                                  file.height(), doc.tileGrid(), &image, &renderTables_);
                               return prepared ? renderFileBands(file, bands, threads) : prepared;
                           }};
     const ExportResult result =

@@ -5,6 +5,7 @@
 #include "base/command_line.h"
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/cli/source_flags.h"
+#include "pokuimg/core/render.h"
 #include "pokuimg/export/driver.h"
 
 #include <cstdint>
@@ -47,6 +48,8 @@ class ConvertCommand {
     std::optional<std::vector<FontEntry>> font_;
     bool strict_ = false;
     bool quiet_ = false;
+    // The pictures of one run share the render tables of their (usually equal) settings.
+    mutable RenderTableCache renderTables_;
 };
 
 } // namespace poku::cli

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -101,11 +102,11 @@ enum class Kind { Rgb, Level, Mix };
 
 constexpr int kMixLanes = 40; // 34 rows padded to whole vector lanes
 
-// Everything one render needs besides the pictures.
-struct Plan {
-    Kind kind = Kind::Rgb;
-    int tw = 0, th = 0, cols = 0, rows = 0;
+} // namespace
 
+// What the pixel loops look up that depends on the settings, modes and gamma table alone.
+struct RenderTables {
+    Kind kind = Kind::Rgb;
     bool bgOn = false;
     uint32_t bkScan = 0; // the background colour in scan order, or a value no masked pixel can have
     uint32_t bkPreview = 0;
@@ -128,8 +129,19 @@ struct Plan {
     std::vector<uint16_t> mixR, mixG, mixB;
     std::array<std::array<uint8_t, 4>, 34> mixIndex{};
 
-    // Preview colour and colour-layer masks (by parity of b + c) of every colour index.
+    // Preview colour of every colour index.
     std::array<uint32_t, kMaxColors> preview{};
+};
+
+namespace {
+
+// Everything one render needs besides the pictures.
+struct Plan {
+    std::shared_ptr<const RenderTables> shared;
+    const RenderTables* t = nullptr; // shared.get()
+    int tw = 0, th = 0, cols = 0, rows = 0;
+
+    // Colour-layer masks (by parity of b + c) of every colour index.
     std::array<std::array<uint16_t, kMaxColors>, 2> masks{};
     uint16_t bgMask = 0; // layer mask of a background pixel: the flag layer alone
 
@@ -204,8 +216,9 @@ Status checkGeometry(const Geometry& g, const ConversionSettings& s, const Emula
     return Status::success();
 }
 
-void planFilters(Plan& p, const ConversionSettings& s, const GammaTable& gamma, bool gammaview,
-                 std::array<int, 256>& fr, std::array<int, 256>& fg, std::array<int, 256>& fb) {
+void planFilters(RenderTables& p, const ConversionSettings& s, const GammaTable& gamma,
+                 bool gammaview, std::array<int, 256>& fr, std::array<int, 256>& fg,
+                 std::array<int, 256>& fb) {
     const Filters& f = s.filters;
     const double k = static_cast<double>(
         std::exp(static_cast<long double>(f.contrast) * std::log(255.0L) / 255.0L));
@@ -250,7 +263,7 @@ std::array<uint32_t, kMaxColors> previewColorsOf(const ConversionSettings& s,
     return colours;
 }
 
-void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& modes,
+void planLevels(RenderTables& p, const ConversionSettings& s, const EmulationModes& modes,
                 const GammaTable& gamma, bool gammaview, const std::array<int, 256>& fr,
                 const std::array<int, 256>& fg, const std::array<int, 256>& fb) {
     const int dl = ditherLevel(s.dithering);
@@ -263,10 +276,12 @@ void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& mode
         p.lumB[c] = static_cast<uint32_t>(32 * fb[c]);
     }
     p.levels.resize(65026);
-    for (int Y = 0; Y <= 65025; ++Y) {
-        const int level = luminanceLevel(Y, m);
+    const std::vector<int> starts = luminanceLevelStarts(m);
+    for (int level = 0; level < m; ++level) {
         const int pattern = ((level & dithermask) << (4 - dl)) & 255;
-        p.levels[Y] = static_cast<uint16_t>((level >> dl) | pattern << 8);
+        std::fill(p.levels.begin() + starts[static_cast<size_t>(level)],
+                  p.levels.begin() + starts[static_cast<size_t>(level) + 1],
+                  static_cast<uint16_t>((level >> dl) | pattern << 8));
     }
     for (int yy = 0; yy < 4; ++yy)
         for (int xx = 0; xx < 4; ++xx)
@@ -274,8 +289,13 @@ void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& mode
                 p.stepUp[yy][xx][i] =
                     static_cast<uint8_t>((kDitherPatterns[i] >> (4 * yy + xx)) & 1);
     p.preview = previewColorsOf(s, modes, gamma, gammaview);
+}
+
+// The colour-layer masks of every colour index, for `p.colourLayers` colour layers.
+void planMasks(Plan& p, const ConversionSettings& s, const EmulationModes& modes) {
     if (emulated(s)) {
         const EmulationDescriptor& e = modes[s.scheme];
+        const int colours = e.colorCount;
         const auto keep = static_cast<uint16_t>((1u << p.colourLayers) - 1);
         for (int a = 0; a < colours; ++a) {
             const uint8_t primary = e.colorMask[a];
@@ -289,7 +309,7 @@ void planLevels(Plan& p, const ConversionSettings& s, const EmulationModes& mode
     }
 }
 
-void planMix(Plan& p, const ConversionSettings& s, const EmulationModes& modes,
+void planMix(RenderTables& p, const ConversionSettings& s, const EmulationModes& modes,
              const GammaTable& gamma, bool gammaview, const std::array<int, 256>& fr,
              const std::array<int, 256>& fg, const std::array<int, 256>& fb) {
     const int mixcount = cfxMixCount(ditherLevel(s.dithering));
@@ -315,8 +335,6 @@ void planMix(Plan& p, const ConversionSettings& s, const EmulationModes& modes,
     for (int r = 0; r < 34; ++r)
         p.mixIndex[r] = table[r].pattern;
     p.preview = previewColorsOf(s, modes, gamma, gammaview);
-    for (int a = 0; a < 4; ++a)
-        p.masks[0][a] = p.masks[1][a] = kCfxLayerMask[a];
 }
 
 void planImage(Plan& p, const ImageOutput& image) {
@@ -364,16 +382,17 @@ template <bool Mlc> int storageColumn(int lastColumn, int x) {
 template <bool Build, bool Mlc>
 [[gnu::noinline]] void levelLine(const Plan& p, const uint32_t* src, uint32_t* dst, int y,
                                  unsigned parity, LineOut out) {
+    const RenderTables& t = *p.t;
     const int tw = p.tw;
-    const bool bgOn = p.bgOn, wide = p.layers > 8;
-    const uint32_t bkScan = p.bkScan, bkPreview = p.bkPreview;
+    const bool bgOn = t.bgOn, wide = p.layers > 8;
+    const uint32_t bkScan = t.bkScan, bkPreview = t.bkPreview;
     const uint16_t bgMask = p.bgMask;
-    const uint32_t* lumR = p.lumR.data();
-    const uint32_t* lumG = p.lumG.data();
-    const uint32_t* lumB = p.lumB.data();
-    const uint16_t* levels = p.levels.data();
-    const uint32_t* preview = p.preview.data();
-    const auto& stepUp = p.stepUp[y & 3];
+    const uint32_t* lumR = t.lumR.data();
+    const uint32_t* lumG = t.lumG.data();
+    const uint32_t* lumB = t.lumB.data();
+    const uint16_t* levels = t.levels.data();
+    const uint32_t* preview = t.preview.data();
+    const auto& stepUp = t.stepUp[y & 3];
     const uint16_t* masks[2] = {p.masks[0].data(), p.masks[1].data()};
     // One pixel at x, with x mod 4 = J known at compile time.
     const auto pixel = [&]<int J>(int x) {
@@ -410,7 +429,7 @@ template <bool Build, bool Mlc>
 #if defined(__SSE2__)
 // Lowest row of the smallest distance: the 40 lanes are summed as biased signed 16-bit values
 // (the red part carries the bias), so that SSE2's signed minimum orders them correctly.
-unsigned nearestMix(const Plan& p, uint32_t px) {
+unsigned nearestMix(const RenderTables& p, uint32_t px) {
     const auto* dr = reinterpret_cast<const __m128i*>(&p.mixR[((px >> 16) & 0xFF) * kMixLanes]);
     const auto* dg = reinterpret_cast<const __m128i*>(&p.mixG[((px >> 8) & 0xFF) * kMixLanes]);
     const auto* db = reinterpret_cast<const __m128i*>(&p.mixB[(px & 0xFF) * kMixLanes]);
@@ -433,7 +452,7 @@ unsigned nearestMix(const Plan& p, uint32_t px) {
     return static_cast<unsigned>(std::countr_zero(low | mid << 16 | high << 32));
 }
 #else
-unsigned nearestMix(const Plan& p, uint32_t px) {
+unsigned nearestMix(const RenderTables& p, uint32_t px) {
     const uint16_t* dr = &p.mixR[((px >> 16) & 0xFF) * kMixLanes];
     const uint16_t* dg = &p.mixG[((px >> 8) & 0xFF) * kMixLanes];
     const uint16_t* db = &p.mixB[(px & 0xFF) * kMixLanes];
@@ -453,12 +472,13 @@ unsigned nearestMix(const Plan& p, uint32_t px) {
 template <bool Build, bool Mlc>
 [[gnu::noinline]] void mixLine(const Plan& p, const uint32_t* src, uint32_t* dst, int y,
                                LineOut out) {
+    const RenderTables& t = *p.t;
     const int tw = p.tw;
     const int rowpos = 2 * (y & 1);
-    const bool bgOn = p.bgOn;
-    const uint32_t bkScan = p.bkScan, bkPreview = p.bkPreview;
+    const bool bgOn = t.bgOn;
+    const uint32_t bkScan = t.bkScan, bkPreview = t.bkPreview;
     uint32_t lastKey = 0xFFFFFFFF;
-    const uint8_t* lastRow = p.mixIndex[0].data();
+    const uint8_t* lastRow = t.mixIndex[0].data();
     for (int x = 0; x < tw; ++x) {
         const uint32_t px = src[x] & 0xFFFFFF;
         uint8_t mask;
@@ -468,10 +488,10 @@ template <bool Build, bool Mlc>
         } else {
             if (px != lastKey) {
                 lastKey = px;
-                lastRow = p.mixIndex[nearestMix(p, px)].data();
+                lastRow = t.mixIndex[nearestMix(t, px)].data();
             }
             const unsigned a = lastRow[rowpos + (x & 1)];
-            dst[x] = p.preview[a];
+            dst[x] = t.preview[a];
             mask = kCfxLayerMask[a];
         }
         if constexpr (Build) out.masks[storageColumn<Mlc>(tw - 1, x)] = mask;
@@ -479,15 +499,16 @@ template <bool Build, bool Mlc>
 }
 
 [[gnu::noinline]] void rgbLine(const Plan& p, const uint32_t* src, uint32_t* dst) {
+    const RenderTables& t = *p.t;
     const int tw = p.tw;
-    const bool bgOn = p.bgOn;
-    const uint32_t bkScan = p.bkScan, bkPreview = p.bkPreview;
+    const bool bgOn = t.bgOn;
+    const uint32_t bkScan = t.bkScan, bkPreview = t.bkPreview;
     for (int x = 0; x < tw; ++x) {
         const uint32_t px = src[x];
         if (bgOn && (px & 0xFFFFFF) == bkScan)
             dst[x] = bkPreview;
         else
-            dst[x] = p.outR[(px >> 16) & 0xFF] | p.outG[(px >> 8) & 0xFF] | p.outB[px & 0xFF];
+            dst[x] = t.outR[(px >> 16) & 0xFF] | t.outG[(px >> 8) & 0xFF] | t.outB[px & 0xFF];
     }
 }
 
@@ -596,7 +617,7 @@ template <Kind K> BandFunction bandFunction(const Plan& p) {
 }
 
 BandFunction bandFunction(const Plan& p) {
-    switch (p.kind) {
+    switch (p.t->kind) {
     case Kind::Rgb:
         return renderBand<Kind::Rgb, false, false>; // nothing to store
     case Kind::Level:
@@ -642,11 +663,30 @@ void renderAll(const Plan& p, const RowSpan& rows, int threads) {
         worker.join();
 }
 
-// The checks and tables of one render for a width x height picture; with `image`, its buffer
-// is sized and its flag layers filled. A refusal leaves `p` unusable and the buffer as it was.
+// The tables of settings that checkSettings accepted.
+std::shared_ptr<const RenderTables>
+buildTables(const ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma) {
+    auto t = std::make_shared<RenderTables>();
+    const bool gammaview = s.gammaView;
+    t->kind = s.colorMode == ColorMode::Rgb      ? Kind::Rgb
+              : s.colorMode == ColorMode::RgbCfx ? Kind::Mix
+                                                 : Kind::Level;
+    t->bgOn = s.background;
+    t->bkScan = s.bkColor <= 0xFFFFFF ? swapRedBlue(s.bkColor) : 0xFFFFFFFF;
+    t->bkPreview = viewColor(gamma, gammaview, t->bkScan & 0xFFFFFF);
+    std::array<int, 256> fr{}, fg{}, fb{};
+    planFilters(*t, s, gamma, gammaview, fr, fg, fb);
+    if (t->kind == Kind::Level) planLevels(*t, s, modes, gamma, gammaview, fr, fg, fb);
+    if (t->kind == Kind::Mix) planMix(*t, s, modes, gamma, gammaview, fr, fg, fb);
+    return t;
+}
+
+// The checks and tables of one render for a width x height picture (the tables from `cache`
+// when given); with `image`, its buffer is sized and its flag layers filled. A refusal leaves
+// `p` unusable and the buffer as it was.
 Status preparePlan(Plan& p, const ConversionSettings& s, const EmulationModes& modes,
                    const GammaTable& gamma, int width, int height, TileCounts grid,
-                   const ImageOutput* image) {
+                   const ImageOutput* image, RenderTableCache* cache) {
     if (width < 0 || height < 0) return Status::failure(kInvalidPictures);
     if (grid.cols < 1 || grid.rows < 1) return Status::failure(kInvalidTileGrid);
     p.cols = grid.cols;
@@ -678,13 +718,8 @@ Status preparePlan(Plan& p, const ConversionSettings& s, const EmulationModes& m
         p.image = bytes.data();
     }
 
-    const bool gammaview = s.gammaView;
-    p.kind = s.colorMode == ColorMode::Rgb      ? Kind::Rgb
-             : s.colorMode == ColorMode::RgbCfx ? Kind::Mix
-                                                : Kind::Level;
-    p.bgOn = s.background;
-    p.bkScan = s.bkColor <= 0xFFFFFF ? swapRedBlue(s.bkColor) : 0xFFFFFFFF;
-    p.bkPreview = viewColor(gamma, gammaview, p.bkScan & 0xFFFFFF);
+    p.shared = cache ? cache->tablesFor(s, modes, gamma) : buildTables(s, modes, gamma);
+    p.t = p.shared.get();
     if (image) {
         p.layers = image->geometry.layers;
         p.flagLayer = !emulated(s) || s.background;
@@ -694,15 +729,35 @@ Status preparePlan(Plan& p, const ConversionSettings& s, const EmulationModes& m
     } else {
         p.colourLayers = kMaxLayers; // masks are not used
     }
-
-    std::array<int, 256> fr{}, fg{}, fb{};
-    planFilters(p, s, gamma, gammaview, fr, fg, fb);
-    if (p.kind == Kind::Level) planLevels(p, s, modes, gamma, gammaview, fr, fg, fb);
-    if (p.kind == Kind::Mix) planMix(p, s, modes, gamma, gammaview, fr, fg, fb);
+    planMasks(p, s, modes);
     return Status::success();
 }
 
 } // namespace
+
+// The inputs a cached set of tables was built from, and the tables.
+struct RenderTableCache::Entry {
+    ConversionSettings settings;
+    EmulationDescriptor mode; // the settings' scheme
+    GammaTable gamma;
+    std::shared_ptr<const RenderTables> tables;
+};
+
+RenderTableCache::RenderTableCache() = default;
+RenderTableCache::~RenderTableCache() = default;
+
+std::shared_ptr<const RenderTables> RenderTableCache::tablesFor(const ConversionSettings& s,
+                                                                const EmulationModes& modes,
+                                                                const GammaTable& gamma) {
+    std::lock_guard lock(mutex_);
+    if (last_ && last_->settings == s && last_->mode == modes[s.scheme] && last_->gamma == gamma)
+        return last_->tables;
+    // Built under the lock: the renders asking at the same time want the same tables.
+    auto entry =
+        std::make_unique<Entry>(Entry{s, modes[s.scheme], gamma, buildTables(s, modes, gamma)});
+    last_ = std::move(entry);
+    return last_->tables;
+}
 
 const std::array<CfxMix, 34>& cfxMixTable() {
     static const std::array<CfxMix, 34> table = makeMixTable();
@@ -740,6 +795,38 @@ int luminanceLevel(int Y, int m) {
     return std::clamp(level, 0, m - 1);
 }
 
+std::vector<int> luminanceLevelStarts(int m) {
+    constexpr int kEnd = 65026; // one past the largest luminance value
+    m = std::max(m, 1);
+    std::vector<int> starts(static_cast<size_t>(m) + 1, kEnd);
+    starts[0] = 0;
+    // Whether luminance value Y (kEnd: past the end) has reached `level`.
+    const auto reached = [m](int Y, int level) {
+        return Y == kEnd || luminanceLevel(Y, m) >= level;
+    };
+    for (int level = 1; level < m; ++level) {
+        const int from = starts[static_cast<size_t>(level) - 1];
+        // The level's exact integer start is nearly always the place; it is only taken once the
+        // value before it is seen below the level and the value at it not.
+        const int guess =
+            std::clamp(static_cast<int>((int64_t{level} * 65280 + m - 1) / m), from, kEnd);
+        if ((guess == from || !reached(guess - 1, level)) && reached(guess, level)) {
+            starts[static_cast<size_t>(level)] = guess;
+            continue;
+        }
+        int low = from, high = kEnd; // the start is in [low, high]
+        while (low < high) {
+            const int mid = low + (high - low) / 2;
+            if (reached(mid, level))
+                high = mid;
+            else
+                low = mid + 1;
+        }
+        starts[static_cast<size_t>(level)] = low;
+    }
+    return starts;
+}
+
 Status render(const ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma,
               const Picture& source, TileCounts grid, Picture& preview, const ImageOutput* image,
               int threads) {
@@ -752,7 +839,9 @@ Status render(const ConversionSettings& s, const EmulationModes& modes, const Ga
         source.height != preview.height)
         return Status::failure(kInvalidPictures);
     Plan p;
-    if (Status ok = preparePlan(p, s, modes, gamma, source.width, source.height, grid, image); !ok)
+    if (Status ok =
+            preparePlan(p, s, modes, gamma, source.width, source.height, grid, image, nullptr);
+        !ok)
         return ok;
     renderAll(p, {source.pixels.data(), preview.pixels.data(), source.width, 0},
               std::max(threads, 1));
@@ -770,10 +859,11 @@ BandRender& BandRender::operator=(BandRender&&) noexcept = default;
 
 Status BandRender::prepare(const ConversionSettings& s, const EmulationModes& modes,
                            const GammaTable& gamma, int width, int height, TileCounts grid,
-                           const ImageOutput* image) {
+                           const ImageOutput* image, RenderTableCache* tables) {
     prepared_.reset();
     auto next = std::make_unique<Prepared>();
-    if (Status ok = preparePlan(next->plan, s, modes, gamma, width, height, grid, image); !ok)
+    if (Status ok = preparePlan(next->plan, s, modes, gamma, width, height, grid, image, tables);
+        !ok)
         return ok;
     prepared_ = std::move(next);
     return Status::success();
@@ -788,10 +878,10 @@ int BandRender::gridColumns() const {
 }
 
 std::vector<uint32_t> BandRender::previewColours() const {
-    if (!prepared_ || prepared_->plan.kind == Kind::Rgb) return {};
-    const Plan& p = prepared_->plan;
-    std::vector<uint32_t> colours(p.preview.begin(), p.preview.end());
-    if (p.bgOn) colours.push_back(p.bkPreview);
+    if (!prepared_ || prepared_->plan.t->kind == Kind::Rgb) return {};
+    const RenderTables& t = *prepared_->plan.t;
+    std::vector<uint32_t> colours(t.preview.begin(), t.preview.end());
+    if (t.bgOn) colours.push_back(t.bkPreview);
     std::sort(colours.begin(), colours.end());
     colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
     return colours;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace poku {
@@ -44,6 +45,11 @@ int renderLevels(int colors, int dithermask);
 // The luminance level (0 to m - 1) of Y = 64 R + 159 G + 32 B, in extended floating point:
 // d = Y x (1/65025) rounded to a double, then (255 x d) / q truncated, with q = 256 / m a double.
 int luminanceLevel(int Y, int m);
+// Where each level starts among the luminance values 0 to 65025: entry L (0 to m) is the smallest
+// Y whose luminanceLevel(Y, m) is L or more, 65026 when none is (entry m is always 65026). The
+// level never falls as Y grows (each step of it keeps the order), so levels are runs of values and
+// only each run's edge needs to be looked at.
+std::vector<int> luminanceLevelStarts(int m);
 
 // The preview colour render gives each colour index of the settings' colour mode (the index's
 // grey in an emulation mode, its CFX palette colour in a CFX mode), through the view gamma when
@@ -79,6 +85,30 @@ Status render(const ConversionSettings& s, const EmulationModes& modes, const Ga
               const Picture& source, TileCounts grid, Picture& preview,
               const ImageOutput* image = nullptr, int threads = 1);
 
+// The tables of a render that depend on the settings, the emulation modes and the gamma table
+// alone (filtered channels, the level of every luminance value, CFX mix distances, preview
+// colours): renders of many pictures with the same settings can share one set, read-only.
+struct RenderTables;
+
+// Hands out the tables of the settings asked for, and keeps the last set for the next request
+// with equal settings, modes and gamma table; requests may come from several threads at once.
+class RenderTableCache {
+  public:
+    RenderTableCache();
+    ~RenderTableCache();
+    RenderTableCache(const RenderTableCache&) = delete;
+    RenderTableCache& operator=(const RenderTableCache&) = delete;
+
+    // For settings that render accepts.
+    std::shared_ptr<const RenderTables>
+    tablesFor(const ConversionSettings& s, const EmulationModes& modes, const GammaTable& gamma);
+
+  private:
+    struct Entry;
+    std::mutex mutex_;
+    std::unique_ptr<Entry> last_;
+};
+
 // The same render for a caller that has the picture a band of pixel rows at a time: prepared once
 // for a picture size and tile grid (the checks, tables and DestinationImage of render), then run
 // on any bands of rows, in any order, side by side on several threads. Every band gives exactly
@@ -91,11 +121,11 @@ class BandRender {
     BandRender& operator=(BandRender&&) noexcept;
 
     // What render checks for a width x height picture, with its refusals; with `image`, its
-    // buffer is sized and started here and must stay alive while bands are rendered. After a
-    // refusal nothing is prepared.
+    // buffer is sized and started here and must stay alive while bands are rendered; with
+    // `tables`, the tables come from there. After a refusal nothing is prepared.
     Status prepare(const ConversionSettings& s, const EmulationModes& modes,
                    const GammaTable& gamma, int width, int height, TileCounts grid,
-                   const ImageOutput* image = nullptr);
+                   const ImageOutput* image = nullptr, RenderTableCache* tables = nullptr);
 
     // Pixel rows and columns the tile grid covers (0 before prepare); the others are not rendered.
     int gridRows() const;

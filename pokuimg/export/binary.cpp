@@ -28,8 +28,8 @@ Status writeBinaryImage(ExportJob& job) {
         appendData(old, job);
         return Status::success();
     }
-    Bytes out;
     if (old.empty()) {
+        Bytes out;
         ImageHeader rec = job.header;
         rec.dataOffset = kImgFileHeaderSize + kImageHeaderSize;
         appendFileHeader(out, 1);
@@ -52,19 +52,31 @@ Status writeBinaryImage(ExportJob& job) {
     const uint64_t newOffset = kImgFileHeaderSize + kImageHeaderSize * (n + 1) + area;
     if (newOffset > UINT32_MAX) return Status::failure(kUnableToWrite);
 
-    out.reserve(old.size() + kImageHeaderSize + job.dataBlock.size());
-    appendFileHeader(out, static_cast<uint16_t>(n + 1));
-    for (size_t i = 0; i < n; ++i) {
-        ImageHeader rec = readImageHeader(old.data() + kImgFileHeaderSize + kImageHeaderSize * i);
-        rec.dataOffset += kImageHeaderSize;
-        appendImageHeader(out, rec);
-    }
+    // In place, so that appending to a file held in memory costs no copy of it: the old records'
+    // offsets move on, the new record goes in at the directory's end, the data block after all.
+    // Everything that can fail (the memory) comes before the first change.
     ImageHeader rec = job.header;
     rec.dataOffset = static_cast<uint32_t>(newOffset);
-    appendImageHeader(out, rec);
-    out.insert(out.end(), old.begin() + static_cast<ptrdiff_t>(directoryEnd), old.end());
-    appendData(out, job);
-    old = std::move(out);
+    Bytes record;
+    record.reserve(kImageHeaderSize);
+    appendImageHeader(record, rec);
+    const size_t dataSize =
+        std::min(job.dataBlock.size(), static_cast<size_t>(std::max(job.dataSize, 0)));
+    const size_t needed = old.size() + kImageHeaderSize + dataSize;
+    if (needed > old.capacity()) old.reserve(std::max(needed, 2 * old.capacity()));
+    old[6] = static_cast<uint8_t>((n + 1) & 0xFF);
+    old[7] = static_cast<uint8_t>((n + 1) >> 8);
+    for (size_t i = 0; i < n; ++i) {
+        uint8_t* offset = old.data() + kImgFileHeaderSize + kImageHeaderSize * i + 14;
+        uint32_t v = 0;
+        for (int b = 3; b >= 0; --b)
+            v = v << 8 | offset[b];
+        v += kImageHeaderSize;
+        for (int b = 0; b < 4; ++b)
+            offset[b] = static_cast<uint8_t>(v >> (8 * b));
+    }
+    old.insert(old.begin() + static_cast<ptrdiff_t>(directoryEnd), record.begin(), record.end());
+    appendData(old, job);
     return Status::success();
 }
 

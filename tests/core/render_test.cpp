@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -404,6 +405,30 @@ TEST(RenderLevels, EqualsTheIntegerQuotientAwayFromExactMultiples) {
         EXPECT_LE(lowered, exact);
     }
     EXPECT_EQ(luminanceLevel(65025, 7), 6);
+}
+
+TEST(RenderLevels, StartsOfEveryLevelCountAsEachValueIsLevelled) {
+    // Every level count an emulated mode (2 to 64 colours) or a CFX mode can have.
+    std::vector<int> counts;
+    for (int mask : {0, 1, 3, 7, 15}) {
+        counts.push_back(renderLevels(0, mask));
+        for (int colors = 2; colors <= kMaxColors; ++colors)
+            counts.push_back(renderLevels(colors, mask));
+    }
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    for (int m : counts) {
+        const std::vector<int> starts = luminanceLevelStarts(m);
+        ASSERT_EQ(starts.size(), static_cast<size_t>(m) + 1);
+        ASSERT_EQ(starts[0], 0);
+        ASSERT_EQ(starts[static_cast<size_t>(m)], 65026);
+        int level = 0;
+        for (int Y = 0; Y <= 65025; ++Y) {
+            while (starts[static_cast<size_t>(level) + 1] <= Y)
+                ++level;
+            ASSERT_EQ(level, luminanceLevel(Y, m)) << "Y " << Y << " m " << m;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
