@@ -5,6 +5,7 @@
 #include "base/atomic_file.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
+#include "pokuimg/core/gamma.h"
 #include "pokuimg/core/render.h"
 #include "pokuimg/core/settings.h"
 #include "pokuimg/io/bmp_writer.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <sys/resource.h>
@@ -424,6 +426,87 @@ TEST(BandRender, BandsInAnyOrderGiveTheRenderOfTheWholePicture) {
             EXPECT_EQ(banded.empty(), c.colorIndex == 0);
         }
     }
+}
+
+// Renders that take their tables from one cache give what render gives, however the settings,
+// the user sequence or the gamma table change from one picture to the next; equal inputs share
+// one set of tables, also when asked for from several threads at once.
+TEST(BandRender, TablesFromACacheFollowEveryChangeOfTheirInputs) {
+    struct Step {
+        const char* what;
+        int colorIndex;
+        int contrast;
+        bool gammaGenerate;
+        GammaPreset preset;
+        int userScheme; // the scheme the user sequence is a copy of; -1: as it starts
+    };
+    // Items of the colour-mode list: RGB, RGB CFX, Grey CFX, then the schemes.
+    const std::vector<Step> steps = {
+        {"start", 7, 0, false, GammaPreset::Cos, -1},
+        {"the same again", 7, 0, false, GammaPreset::Cos, -1},
+        {"contrast", 7, 40, false, GammaPreset::Cos, -1},
+        {"through the gamma curve", 7, 40, true, GammaPreset::Cos, -1},
+        {"another gamma curve", 7, 40, true, GammaPreset::Root, -1},
+        {"RGB CFX", 1, 40, true, GammaPreset::Root, -1},
+        {"user sequence", 3 + kUserSequenceIndex, 0, false, GammaPreset::Cos, -1},
+        {"user sequence of other colours", 3 + kUserSequenceIndex, 0, false, GammaPreset::Cos, 2},
+        {"start once more", 7, 0, false, GammaPreset::Cos, -1},
+    };
+    const int w = 48, h = 24;
+    const TileCounts grid{3, 2};
+    const Picture source = testPicture(w, h, 5);
+    RenderTableCache cache;
+    std::shared_ptr<const RenderTables> previous;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EmulationModes modes;
+        if (step.userScheme >= 0) modes.userSequence = modes[step.userScheme];
+        GammaTable gamma;
+        applyGammaPreset(gamma, step.preset);
+        ConversionSettings s;
+        ASSERT_TRUE(colorModeItemAt(step.colorIndex).has_value());
+        applyColorModeItem(s, *colorModeItemAt(step.colorIndex));
+        s.dithering = Dithering::ThreeSteps;
+        s.filters.contrast = step.contrast;
+        s.gammaGenerate = step.gammaGenerate;
+        const Geometry geometry = computeGeometry(s, modes, w, h, grid);
+
+        Bytes whole;
+        const ImageOutput wholeBuild{geometry, false, whole};
+        Picture expected(w, h, 0xFFFFFF);
+        ASSERT_TRUE(render(s, modes, gamma, source, grid, expected, &wholeBuild).ok);
+
+        Bytes cached;
+        const ImageOutput cachedBuild{geometry, false, cached};
+        BandRender bands;
+        ASSERT_TRUE(bands.prepare(s, modes, gamma, w, h, grid, &cachedBuild, &cache).ok);
+        Picture got(w, h, 0xFFFFFF);
+        bands.renderRows(source.pixels.data(), got.pixels.data(), w, 0, h);
+        EXPECT_TRUE(got == expected);
+        EXPECT_TRUE(cached == whole);
+
+        const std::shared_ptr<const RenderTables> tables = cache.tablesFor(s, modes, gamma);
+        if (std::string(step.what) == "the same again")
+            EXPECT_EQ(tables, previous);
+        else
+            EXPECT_NE(tables, previous);
+        previous = tables;
+    }
+
+    // Threads asking at once for new settings all get the one set.
+    EmulationModes modes;
+    GammaTable gamma;
+    ConversionSettings s;
+    s.filters.brightness = 17;
+    std::vector<std::shared_ptr<const RenderTables>> got(8);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < got.size(); ++t)
+        threads.emplace_back([&, t] { got[t] = cache.tablesFor(s, modes, gamma); });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_NE(got[0], previous);
+    for (const auto& tables : got)
+        EXPECT_EQ(tables, got[0]);
 }
 
 TEST(BandRender, RefusesWhatRenderRefusesAndRendersNothingThen) {

@@ -89,6 +89,31 @@ TEST(WriteBinary, AppendMovesEveryOldBlockAndItsRecordBy18) {
     EXPECT_EQ(end, g.size());
 }
 
+TEST(WriteBinary, AppendChangesOnlyTheOldRecordsOffsetsWhichWrapAsUnsigned) {
+    // Two records of arbitrary bytes; the second's offset is near the top of 32 bits.
+    Bytes old = {'O', 'K', 'U', 'M', '2', '0', 2, 0};
+    for (uint8_t b = 0; b < 18; ++b)
+        old.push_back(static_cast<uint8_t>(0x40 + b));
+    for (uint8_t b = 0; b < 14; ++b)
+        old.push_back(static_cast<uint8_t>(0x80 + b));
+    old.insert(old.end(), {0xF0, 0xFF, 0xFF, 0xFF});
+    const Bytes area = pattern(30, 4);
+    old.insert(old.end(), area.begin(), area.end());
+    ExportJob j = job(pattern(6, 8), old);
+    ASSERT_TRUE(writeBinaryImage(j).ok);
+    const Bytes& f = j.file.content;
+    ASSERT_EQ(f.size(), old.size() + 18 + 6);
+    EXPECT_EQ(count(f), 3);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(Bytes(f.begin() + 8 + 18 * i, f.begin() + 22 + 18 * i),
+                  Bytes(old.begin() + 8 + 18 * i, old.begin() + 22 + 18 * i));
+    EXPECT_EQ(record(f, 0).dataOffset, record(old, 0).dataOffset + 18);
+    EXPECT_EQ(record(f, 1).dataOffset, 2u); // 0xFFFFFFF0 + 18
+    EXPECT_EQ(record(f, 2).dataOffset, 8u + 3 * 18 + 30);
+    EXPECT_EQ(Bytes(f.begin() + 62, f.begin() + 92), area);
+    EXPECT_EQ(Bytes(f.begin() + 92, f.end()), pattern(6, 8));
+}
+
 TEST(WriteBinary, CountZeroWithDataKeepsTheDataBehindTheNewRecord) {
     Bytes old = {'O', 'K', 'U', 'M', '2', '0', 0, 0};
     const Bytes loose = pattern(40, 5);
