@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Times one pokuimg-cli convert over 500 sprite pictures of 16 x 16 against 500 runs of one
 # picture each (the first creating the image file, the later ones appending), with hyperfine, and
-# prints both medians and how many times faster the one run is. The two outputs are compared
-# first: the one run must write the same bytes.
+# prints both medians and how many times faster the one run is: once on every core, once on the
+# two cores of BATCH_CPUS (default 0,1; empty: not measured) with taskset. The two outputs are
+# compared first: the one run must write the same bytes. Both sides are warmed up first, so the
+# pictures and the program are in the page cache; the machine may be shared, so each side runs
+# several times and the medians are compared.
 # Usage: bench/batch.sh [PATH/TO/pokuimg-cli [COUNT]]   (default: build/rel, a Release build; 500)
 set -euo pipefail
 
@@ -45,12 +48,26 @@ chmod +x single.sh
 ./single.sh
 cmp batch.img single.img || { echo "batch.sh: the one run wrote other bytes than the single runs" >&2; exit 1; }
 
-hyperfine --warmup 1 --runs 5 --export-json times.json \
-    -n "one run, $count pictures" "rm -f batch.img; '$cli' convert sprite*.bmp ${flags[*]} -o batch.img" \
-    -n "$count single runs" "rm -f single.img; ./single.sh"
-python3 - <<'PY'
-import json
+# One measurement: hyperfine over both sides, under `$@` (a taskset, or nothing).
+measure() {
+    local label=$1
+    shift
+    hyperfine --warmup 2 --runs "${BATCH_RUNS:-7}" --export-json times.json \
+        -n "one run, $count pictures" "rm -f batch.img; $* '$cli' convert sprite*.bmp ${flags[*]} -o batch.img" \
+        -n "$count single runs" "rm -f single.img; $* ./single.sh"
+    python3 - "$label" <<'PY'
+import json, sys
 results = json.load(open('times.json'))['results']
 one, single = (r['median'] for r in results)
-print('median: one run %.1f ms, single runs %.1f ms: %.0f times faster' % (one * 1e3, single * 1e3, single / one))
+print('%s: median one run %.1f ms, single runs %.1f ms: %.0f times faster' %
+      (sys.argv[1], one * 1e3, single * 1e3, single / one))
 PY
+}
+
+summary=$(measure "every core" | tee /dev/stderr | tail -1)
+cpus=${BATCH_CPUS-0,1}
+if [ -n "$cpus" ] && command -v taskset >/dev/null; then
+    summary+=$'\n'$(measure "cores $cpus" taskset -c "$cpus" | tee /dev/stderr | tail -1)
+fi
+echo
+echo "$summary"
