@@ -64,16 +64,10 @@ Status writeBinaryImage(ExportJob& job) {
         std::min(job.dataBlock.size(), static_cast<size_t>(std::max(job.dataSize, 0)));
     const size_t needed = old.size() + kImageHeaderSize + dataSize;
     if (needed > old.capacity()) old.reserve(std::max(needed, 2 * old.capacity()));
-    old[6] = static_cast<uint8_t>((n + 1) & 0xFF);
-    old[7] = static_cast<uint8_t>((n + 1) >> 8);
+    writeLe16(old.data() + 6, static_cast<uint32_t>(n + 1));
     for (size_t i = 0; i < n; ++i) {
         uint8_t* offset = old.data() + kImgFileHeaderSize + kImageHeaderSize * i + 14;
-        uint32_t v = 0;
-        for (int b = 3; b >= 0; --b)
-            v = v << 8 | offset[b];
-        v += kImageHeaderSize;
-        for (int b = 0; b < 4; ++b)
-            offset[b] = static_cast<uint8_t>(v >> (8 * b));
+        writeLe32(offset, readLe32(offset) + static_cast<uint32_t>(kImageHeaderSize));
     }
     old.insert(old.begin() + static_cast<ptrdiff_t>(directoryEnd), record.begin(), record.end());
     appendData(old, job);
