@@ -95,6 +95,12 @@ CfxPaletteDialog::CfxPaletteDialog(Dialogs& dialogs, QWidget* parent)
     root->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void CfxPaletteDialog::setUserColors(const std::array<uint32_t, 4>& colors) {
+    userColors_ = colors;
+    for (size_t i = 0; i < userPanels_.size(); ++i)
+        userPanels_[i]->setColor(fromTColor(userColors_[i]));
+}
+
 void CfxPaletteDialog::selectPalette(CfxPaletteChoice choice) {
     if (QAbstractButton* b = paletteGroup_->button(static_cast<int>(choice))) b->setChecked(true);
 }

@@ -37,6 +37,7 @@ class CfxPaletteDialog : public SideDialog {
 
     // The user colours as TColors (0x00BBGGRR); they start as the "real" palette.
     const std::array<uint32_t, 4>& userColors() const { return userColors_; }
+    void setUserColors(const std::array<uint32_t, 4>& colors);
 
   private:
     // A click on user colour i (0 to 3): the colour dialog, then "user" and the new colour.

@@ -290,6 +290,13 @@ bool GammaDialog::fromCalcView() const {
     return fromGroup_->checkedId() == 1;
 }
 
+void GammaDialog::showAppliance(bool generate, bool view) {
+    const bool use = generate || view;
+    useGammaBox_->setChecked(use);
+    generateGroup_->button(use && !generate ? 0 : 1)->setChecked(true);
+    fromGroup_->button(use && !view ? 0 : 1)->setChecked(true);
+}
+
 void GammaDialog::refreshTables() {
     deriveGammaTables(state_.gamma);
     pcToCalcPreview_->update();

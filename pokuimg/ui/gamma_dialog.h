@@ -73,6 +73,9 @@ class GammaDialog : public SideDialog {
     bool useGammaCorrection() const; // "Use gamma correction"
     bool generatesCalc() const;      // "Generate" is "Calc"
     bool fromCalcView() const;       // "from" is "Calc view"
+    // The "Gamma Appliance" group showing the two choices (a project's, or the start's when
+    // both are off).
+    void showAppliance(bool generate, bool view);
 
   protected:
     void showEvent(QShowEvent* event) override;

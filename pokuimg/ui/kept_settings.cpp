@@ -8,6 +8,7 @@ namespace poku::ui {
 namespace {
 constexpr const char* kGeometryKey = "mainWindow/geometry";
 constexpr const char* kRecentKey = "recentPictures";
+constexpr const char* kStateKey = "mainWindow/settings";
 // Slashes and backslashes would be read as groups of keys; the caption only names the dialog.
 QString folderKey(const QString& dialog) {
     QString name = dialog;
@@ -60,6 +61,15 @@ void KeptSettings::removeRecentPicture(const QString& path) {
     QStringList list = recentPictures();
     recent::remove(list, path);
     settings_->setValue(kRecentKey, list);
+    settings_->sync();
+}
+
+QString KeptSettings::windowState() const {
+    return settings_->value(kStateKey).toString();
+}
+
+void KeptSettings::setWindowState(const QString& projectText) {
+    settings_->setValue(kStateKey, projectText);
     settings_->sync();
 }
 

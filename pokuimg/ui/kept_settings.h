@@ -1,5 +1,5 @@
 // What the converter remembers between runs: the main window's place and size, each file
-// dialog's last folder and the pictures loaded last. The conversion settings are not kept here.
+// dialog's last folder, the pictures loaded last and the window's settings as project text.
 #pragma once
 
 #include "base/recent_list.h"
@@ -40,6 +40,10 @@ class KeptSettings {
     QStringList recentPictures() const;
     void addRecentPicture(const QString& path);
     void removeRecentPicture(const QString& path);
+
+    // The main window's settings when it was closed, as a project file's text; empty before.
+    QString windowState() const;
+    void setWindowState(const QString& projectText);
 
   private:
     std::unique_ptr<QSettings> settings_;

@@ -504,9 +504,22 @@ QWidget* MainWindow::createCommandsTab() {
     recentMenu_ = named(new QMenu(recentButton_), "recentMenu");
     recentButton_->setMenu(recentMenu_);
     recentButton_->setEnabled(false);
+    // Project files and the start values, beside the recent pictures.
+    projectButton_ = named(new QPushButton("&Project", box), "projectButton");
+    projectMenu_ = named(new QMenu(projectButton_), "projectMenu");
+    projectMenu_->addAction(openProjectAction_);
+    projectMenu_->addAction(saveProjectAction_);
+    projectMenu_->addSeparator();
+    projectMenu_->addAction(resetAction_);
+    projectButton_->setMenu(projectMenu_);
     for (auto* b : {loadSourceButton_, insertSourceButton_, copyDestinationButton_,
-                    storeDestinationButton_, exportDestinationButton_, recentButton_})
+                    storeDestinationButton_, exportDestinationButton_})
         bl->addWidget(b);
+    auto* lastRow = new QHBoxLayout;
+    lastRow->setSpacing(2);
+    lastRow->addWidget(recentButton_);
+    lastRow->addWidget(projectButton_);
+    bl->addLayout(lastRow);
     outer->addWidget(box);
     outer->addStretch(1);
     return page;
@@ -564,6 +577,13 @@ void MainWindow::createActions() {
                                     &MainWindow::editAnimationAssignTable);
     helpAction_ = action("helpAction", "Help", &MainWindow::openHelp, {QKeySequence(Qt::Key_F1)});
     webPageAction_ = action("webPageAction", "Web page", &MainWindow::openWebPage);
+    saveProjectAction_ =
+        action("saveProjectAction", "&Save project...", &MainWindow::saveProjectFile,
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    openProjectAction_ =
+        action("openProjectAction", "&Open project...", &MainWindow::openProjectFile,
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
+    resetAction_ = action("resetAction", "&Reset to start values", &MainWindow::resetToStartValues);
 }
 
 void MainWindow::connectControls() {
@@ -645,7 +665,15 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (kept_) kept_->setWindowGeometry(saveGeometry());
+    if (kept_) {
+        kept_->setWindowGeometry(saveGeometry());
+        // The settings without the picture: the next run starts from them.
+        app::WindowSettings settings = currentSettings();
+        settings.input.reset();
+        settings.frames = false;
+        kept_->setWindowState(
+            QString::fromStdString(app::projectText(app::projectOf(settings, "kept.json"))));
+    }
     QWidget::closeEvent(event);
 }
 
@@ -660,6 +688,17 @@ void MainWindow::keepSettingsIn(KeptSettings* kept) {
         resize(size().expandedTo(minimumSizeHint()));
     recentPictures_ = kept_->recentPictures();
     showRecentPictures();
+    // The settings of the last run; a state that is not readable or does not apply is passed
+    // over, and the window keeps its start values.
+    const std::string state = kept_->windowState().toStdString();
+    if (state.empty()) return;
+    const Result<app::Project> project = app::parseProject(state);
+    if (!project) return;
+    Result<app::WindowSettings> settings = app::settingsOfProject(*project, "kept.json");
+    if (!settings) return;
+    settings->input.reset();
+    settings->frames = false;
+    (void)applySettings(*settings, std::nullopt);
 }
 
 void MainWindow::rememberPicture(const QString& path) {
@@ -715,6 +754,7 @@ bool MainWindow::openPicture(const QString& path) {
         if (!sourceView_->loadFile(path)) return false;
         showNewSource();
     }
+    if (!isStoredFileName(path) && document_.hasSource()) sourceFile_ = path;
     rememberPicture(path);
     return true;
 }
@@ -731,6 +771,7 @@ bool MainWindow::loadFramesAsTiles(const std::string& path) {
     io::FrameSheet& sheet = **frames;
     if (!sourceView_->showLoaded(std::move(sheet.sheet))) return true;
     showNewSource();
+    sourceFrames_ = true;
     setTileField(0, QString::number(sheet.frames));
     const TileCounts grid = document_.tileGrid();
     if (grid != TileCounts{sheet.frames, 1}) return true;
@@ -740,6 +781,7 @@ bool MainWindow::loadFramesAsTiles(const std::string& path) {
                            grid.rows, sourceView_->zoom());
     if (!link) return true;
     document_.setAnimLink(std::move(*link));
+    linkedProgram_ = animationDialog_->programText().toStdString();
     linkAnimationCheck_->setChecked(true);
     return true;
 }
@@ -766,6 +808,9 @@ void MainWindow::setTileField(int field, const QString& text) {
 }
 
 void MainWindow::showNewSource() {
+    // The caller names the file the source came from once it is shown.
+    sourceFile_.clear();
+    sourceFrames_ = false;
     // The document keeps the source picture and the source view paints it from there.
     const Result<app::Effect> loaded = document_.loadSource(sourceView_->releasePicture());
     if (!loaded) {
@@ -859,7 +904,9 @@ void MainWindow::exportDestination() {
     c.rle = rleCheck_->isChecked();
     c.linkFont = linkFontCheck_->isChecked();
     c.linkAnim = linkAnimationCheck_->isChecked();
-    QtExportPrompts prompts(this, dialogs_, *warningDialog_);
+    QtExportPrompts windowPrompts(this, dialogs_, *warningDialog_);
+    // The names come from the last export (or a project) and are kept for the next.
+    app::NamingPrompts prompts(windowPrompts, exportNames_);
     // The export's build renders the preview again when there is one.
     if (!destinationView_->hasPicture()) {
         document_.exportImage(c, prompts);
@@ -1104,8 +1151,10 @@ void MainWindow::editFontAssignTable() {
 
 void MainWindow::editAnimationAssignTable() {
     sideState_ = document_.state();
-    if (editAnimation(*animationDialog_, sideState_, dialogs_, *destinationView_, *sourceView_))
+    if (editAnimation(*animationDialog_, sideState_, dialogs_, *destinationView_, *sourceView_)) {
         document_.setAnimLink(sideState_.anim);
+        linkedProgram_ = animationDialog_->programText().toStdString();
+    }
 }
 
 } // namespace poku::ui

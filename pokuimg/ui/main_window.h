@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pokuimg/app/conversion_document.h"
+#include "pokuimg/app/project_settings.h"
 #include "pokuimg/core/state.h"
 
 #include <QCursor>
@@ -75,6 +76,11 @@ class MainWindow : public QWidget {
     // the window takes the place it had at the end of the last run and shows the pictures
     // loaded then. Without it nothing is kept between runs.
     void keepSettingsIn(KeptSettings* kept);
+    // Open the project file `path` as "Open project..." does after its dialog; false, after
+    // its message, when it was refused and nothing changed.
+    bool openProject(const QString& path);
+    // Everything the window converts and exports with, as a project of it holds it.
+    app::WindowSettings currentSettings() const;
     // The recent pictures, the latest first.
     const QStringList& recentPictures() const { return recentPictures_; }
     // The share of the "Source" group in the width of the two views.
@@ -123,6 +129,15 @@ class MainWindow : public QWidget {
     void editAnimationAssignTable();
     void openHelp();
     void openWebPage();
+    void saveProjectFile();
+    void openProjectFile();
+    void resetToStartValues();
+    // Sets every control, the document and the side windows from `settings` at once, with
+    // `picture` (a project's) as the new source when given, and renders once. A refusal
+    // changes nothing.
+    Status applySettings(const app::WindowSettings& settings, std::optional<Picture> picture);
+    // The controls showing the document and `settings`' own part, without their handlers.
+    void showSettings(const app::WindowSettings& settings);
 
     // Control handlers.
     void pickBackgroundColor();
@@ -168,6 +183,14 @@ class MainWindow : public QWidget {
     QString helpFile_;
     QString readmeFile_;
     KeptSettings* kept_ = nullptr;
+    // The picture file the source came from (empty: none, such as the clipboard's), and
+    // whether its frames are the tiles.
+    QString sourceFile_;
+    bool sourceFrames_ = false;
+    // The program the animation link data was made of; nothing before any.
+    std::optional<std::string> linkedProgram_;
+    // The names the last export was given, offered by the next.
+    app::ExportNames exportNames_;
     QStringList recentPictures_;
     double splitRatio_ = 0.5;
     std::array<bool, 4> tileFieldBusy_{};
@@ -231,6 +254,8 @@ class MainWindow : public QWidget {
     QPushButton* exportDestinationButton_;
     QPushButton* recentButton_;
     QMenu* recentMenu_;
+    QPushButton* projectButton_;
+    QMenu* projectMenu_;
 
     // One action per command.
     QAction* loadSourceAction_;
@@ -246,6 +271,9 @@ class MainWindow : public QWidget {
     QAction* animationAssignAction_;
     QAction* helpAction_;
     QAction* webPageAction_;
+    QAction* saveProjectAction_;
+    QAction* openProjectAction_;
+    QAction* resetAction_;
 
     // The side windows.
     GammaDialog* gammaDialog_ = nullptr;

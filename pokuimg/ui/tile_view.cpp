@@ -85,6 +85,10 @@ QWidget* TileView::paintBox() const {
     return paintBox_;
 }
 
+bool TileView::canShow(const Picture& picture) {
+    return fitsView(picture);
+}
+
 void TileView::setPicture(Picture picture, int cols, int rows, int zoom) {
     loaded_ = true;
     lent_ = nullptr;

@@ -43,6 +43,8 @@ class TileView : public QScrollArea {
     // Show `picture` cut into cols x rows tiles at `zoom` (kept to at least one tile and to the
     // zoom range).
     void setPicture(Picture picture, int cols = 1, int rows = 1, int zoom = 1);
+    // Whether the view can show `picture` (its 16-bit sizes hold it).
+    static bool canShow(const Picture& picture);
     // Show nothing; the picture is released and grid and zoom return to 1.
     void clear();
     // Hands the view's own picture over; until showLent the view holds an empty picture.

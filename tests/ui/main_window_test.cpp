@@ -411,11 +411,11 @@ void MainWindowTest::keyboardReachesEveryCommand() {
     QTest::keyClick(neutral, Qt::Key_G, Qt::AltModifier);
     QTRY_COMPARE(gamma.size(), 1);
     QCOMPARE(dialogs_->warnings(), QStringList{"No image loaded!"});
-    // Ctrl+Shift+O and Ctrl+Shift+S are left free.
+    // Ctrl+Shift+O and Ctrl+Shift+S are the project files'.
     const qsizetype asked = dialogs_->fileCaptions.size();
     QTest::keyClick(neutral, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(neutral, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(dialogs_->fileCaptions.size(), asked);
+    QCOMPARE(dialogs_->fileCaptions.mid(asked), (QStringList{"Open project", "Save project"}));
 }
 
 void MainWindowTest::textFieldsKeepCopyAndPaste() {
