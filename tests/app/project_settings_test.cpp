@@ -89,7 +89,9 @@ TEST(ProjectSettings, WritesTheFlagsValueTexts) {
     EXPECT_EQ(start.flags[0], (json::Value::Member{"colors", "7"}));
     for (const auto& [k, v] : start.flags) {
         EXPECT_NE(k, "font");
-        if (k == "palette") EXPECT_EQ(v, json::Value("virtual"));
+        if (k == "palette") {
+            EXPECT_EQ(v, json::Value("virtual"));
+        }
     }
     EXPECT_FALSE(start.anim);
 }
