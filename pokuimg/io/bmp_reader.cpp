@@ -1,6 +1,7 @@
 // Bitmap header checks and the direct decoder for uncompressed 24- and 32-bit bitmaps.
 #include "pokuimg/io/bmp_reader.h"
 
+#include "base/bmp_runs.h"
 #include "base/byte_order.h"
 #include "pokuimg/io/limits.h"
 #include "pokuimg/io/picture_memory.h"
@@ -11,38 +12,6 @@
 
 namespace poku::io {
 namespace {
-
-// True when the run-length code stream from `pos` sets every pixel of the picture inside the
-// file. Qt leaves pixels that a stream skips (by a delta, an early end of line or of bitmap, or
-// by ending short) as whatever memory held, so such streams are refused.
-bool rleStreamCovers(const uint8_t* data, size_t size, size_t pos, int64_t width, int64_t height,
-                     bool rle4) {
-    int64_t x = 0, y = 0;
-    while (y < height) {
-        if (pos + 2 > size) return false;
-        const uint8_t count = data[pos], code = data[pos + 1];
-        pos += 2;
-        if (count != 0) { // an encoded run
-            x += count;
-        } else if (code == 0) { // end of line
-            if (x < width) return false;
-            x = 0;
-            ++y;
-        } else if (code == 1) { // end of bitmap
-            return y == height - 1 && x >= width;
-        } else if (code == 2) { // delta: skips pixels
-            return false;
-        } else { // an absolute run of `code` pixels, padded to a 16-bit boundary
-            size_t bytes = rle4 ? (code + 1u) / 2u : code;
-            bytes += bytes & 1u;
-            if (bytes > size - pos) return false;
-            pos += bytes;
-            x += code;
-        }
-        if (x >= width && y == height - 1) return true;
-    }
-    return true;
-}
 
 // Whether a reader decodes rows of this compression: an OS/2 2.x header's other codes (1-D
 // Huffman, 24-bit run-length) and the embedded JPEG and PNG streams are read by neither.
@@ -123,8 +92,8 @@ Result<BmpInspection> inspect(const uint8_t* data, size_t size, bool wholeFile) 
         if (h.topDown) return refused();
         const uint64_t qtStart = qtRowsStart(h);
         if (qtStart > size) return refused();
-        if (wholeFile && !rleStreamCovers(data, size, static_cast<size_t>(qtStart), h.width,
-                                          h.height, h.compression == kBmpRle4))
+        if (wholeFile && !bmpRunsCover(std::span(data, size).subspan(static_cast<size_t>(qtStart)),
+                                       h.width, h.height, h.compression == kBmpRle4))
             return refused();
     }
     return Result<BmpInspection>::of(out);
