@@ -44,6 +44,7 @@ bool bmpRunsCover(BmpCodeSource& stream, int64_t width, int64_t height, bool rle
         } else if (code == 2) { // delta: skips pixels
             return false;
         } else { // an absolute run of `code` pixels, padded to a 16-bit boundary
+            if (x + code > width) return false;
             size_t bytes = rle4 ? (code + 1u) / 2u : code;
             bytes += bytes & 1u;
             if (!stream.skip(bytes)) return false;

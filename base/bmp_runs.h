@@ -21,7 +21,8 @@ class BmpCodeSource {
 
 // True when the code stream sets every pixel of a width x height picture before it ends. A
 // delta, an end of line or of bitmap before its row is full, and a stream that ends short all
-// leave pixels unset. The stream is read only as far as needed.
+// leave pixels unset. So does an absolute run past the end of its row: Qt cuts it at the row's
+// end and reads the rest of its bytes as codes. The stream is read only as far as needed.
 bool bmpRunsCover(BmpCodeSource& stream, int64_t width, int64_t height, bool rle4);
 
 // The same for a stream held in memory.

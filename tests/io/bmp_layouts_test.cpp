@@ -3,79 +3,19 @@
 // (OS/2 Huffman and 24-bit run-length codings, rows that start past a stated offset and run off
 // the end of the file) are refused with the loader's message.
 #include "io_support.h"
+#include "tests/support/hand_made_bmp.h"
 
-#include "base/byte_order.h"
 #include "pokuimg/io/picture_file.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 namespace poku::test {
 namespace {
 
-// A bitmap of two by two pixels, every byte given: the headers, what follows the info header
-// (colour masks or table), and the pixel rows or code stream.
-struct HandMadeBmp {
-    uint32_t infoSize = 40;
-    uint16_t bits = 24;
-    uint32_t compression = 0;
-    uint32_t colours = 0; // biClrUsed
-    Bytes afterHeader = {};
-    Bytes rows = {};
-    std::optional<uint32_t> offset = {}; // right after afterHeader unless given
-    size_t cut = 0;                      // bytes left off the end of the file
-};
-
-Bytes handMade(const HandMadeBmp& b) {
-    constexpr uint32_t kSide = 2;
-    const uint32_t headersEnd = static_cast<uint32_t>(14 + b.infoSize + b.afterHeader.size());
-    Bytes out = {'B', 'M'};
-    appendLe32(out, headersEnd + static_cast<uint32_t>(b.rows.size())); // file size
-    appendLe32(out, 0);                                                 // reserved
-    appendLe32(out, b.offset.value_or(headersEnd));
-    Bytes info;
-    appendLe32(info, b.infoSize);
-    if (b.infoSize == 12) {
-        appendLe16(info, kSide);
-        appendLe16(info, kSide);
-        appendLe16(info, 1); // planes
-        appendLe16(info, b.bits);
-    } else {
-        appendLe32(info, kSide);
-        appendLe32(info, kSide); // positive: bottom row first
-        appendLe16(info, 1);
-        appendLe16(info, b.bits);
-        appendLe32(info, b.compression);
-        appendLe32(info, static_cast<uint32_t>(b.rows.size()));
-        appendLe32(info, 2835); // pixels per metre
-        appendLe32(info, 2835);
-        appendLe32(info, b.colours);
-        appendLe32(info, 0); // important colours
-        // The fields past these (OS/2 units, rendering and colour encoding; Windows masks,
-        // colour space and profile) stay zero.
-        info.resize(b.infoSize, 0);
-    }
-    out.insert(out.end(), info.begin(), info.end());
-    out.insert(out.end(), b.afterHeader.begin(), b.afterHeader.end());
-    out.insert(out.end(), b.rows.begin(), b.rows.end());
-    out.resize(out.size() - b.cut);
-    return out;
-}
-
-Bytes joined(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-// Two colour table entries, blue then red (blue, green, red, reserved; the core header's have no
-// fourth byte), and the picture the rows below give with it: top row red, blue; bottom row blue,
-// red.
-const Bytes kTable = {0xFF, 0, 0, 0, 0, 0, 0xFF, 0};
-const Bytes kCoreTable = {0xFF, 0, 0, 0, 0, 0xFF};
+// The picture the hand-made rows give with the two colour table entries: top row red, blue;
+// bottom row blue, red.
 Picture twoColours() {
     Picture p(2, 2);
     p.at(0, 0) = 0xFF0000;
@@ -84,23 +24,7 @@ Picture twoColours() {
     p.at(1, 1) = 0xFF0000;
     return p;
 }
-// Rows of table indices, bottom row first, each padded to four bytes.
-const Bytes kRows1 = {0x40, 0, 0, 0, 0x80, 0, 0, 0};
-const Bytes kRows4 = {0x01, 0, 0, 0, 0x10, 0, 0, 0};
-const Bytes kRows8 = {0, 1, 0, 0, 1, 0, 0, 0};
-// The same as run-length codes: two runs of one pixel, end of line; then end of bitmap.
-const Bytes kRle8 = {1, 0, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1};
-const Bytes kRle4 = {2, 0x01, 0, 0, 2, 0x10, 0, 1};
-// Blue, red / red, blue in 24 and 32 bits (the fourth byte of a 32-bit pixel is not read).
-const Bytes kRows24 = {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0};
-const Bytes kRows32 = {0xFF, 0, 0, 9, 0, 0, 0xFF, 9, 0, 0, 0xFF, 9, 0xFF, 0, 0, 9};
-// 32-bit pixels under masks that name red the lowest byte and blue the third.
-const Bytes kSwappedMasks = {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0xFF, 0};
-const Bytes kRows32Swapped = {0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0};
-const Bytes kStandardMasks = {0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0};
-// 5-6-5 masks and pixels: blue 0x001F, red 0xF800 (Qt widens 5 bits by shifting: 0xF8).
-const Bytes kMasks565 = {0, 0xF8, 0, 0, 0xE0, 0x07, 0, 0, 0x1F, 0, 0, 0};
-const Bytes kRows16 = {0x1F, 0, 0, 0xF8, 0, 0xF8, 0x1F, 0};
+// Qt widens the 5 bits of the 5-6-5 pixels by shifting: 0xF8.
 Picture twoColours565() {
     Picture p = twoColours();
     for (uint32_t& c : p.pixels)
@@ -267,6 +191,14 @@ std::vector<RefusedCase> refusedLayouts() {
           .afterHeader = {1, 0, 1, 1, 0, 0, 2, 0},
           .rows = {0, 1},
           .offset = 54}},
+        // An absolute run longer than what is left of its row: the reader cuts it there and
+        // reads its last two bytes as an end of bitmap, leaving the bottom row unset.
+        {"win_40_rle8_absolute_run_past_the_row",
+         {.bits = 8,
+          .compression = 1,
+          .colours = 2,
+          .afterHeader = kTable,
+          .rows = {0, 4, 0, 1, 0, 1, 0, 0, 2, 1, 0, 1}}},
         // Codes the Windows headers have but no reader here decodes.
         {"win_40_jpeg", {.bits = 24, .compression = 4, .rows = kRows24}},
         {"win_40_png", {.bits = 24, .compression = 5, .rows = kRows24}},
