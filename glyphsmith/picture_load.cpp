@@ -1,6 +1,7 @@
 // Picture decoding through QImageReader, reading only the top-left corner the bitmap uses.
 #include "glyphsmith/picture_load.h"
 
+#include "base/bmp_runs.h"
 #include "glyphsmith/model/bmp_check.h"
 #include "glyphsmith/model/picture_map.h"
 
@@ -15,15 +16,66 @@ namespace glyphsmith {
 
 namespace {
 
-// The BMP reader returns a file that ends early at full size, its missing rows holding whatever
-// memory held before; such a file is refused before it is decoded.
-bool bmpFileCutShort(const QString& fileName) {
+// A code stream read from the file's current position in blocks, so that following a long
+// stream takes few reads.
+class FileCodeSource : public poku::BmpCodeSource {
+  public:
+    explicit FileCodeSource(QFile& file) : file_(file) {}
+    bool read(uint8_t* out, size_t count) override {
+        for (; count > 0; --count, ++out) {
+            if (!fill()) return false;
+            *out = static_cast<uint8_t>(block_[pos_++]);
+        }
+        return true;
+    }
+    bool skip(size_t count) override {
+        while (count > 0) {
+            if (!fill()) return false;
+            const size_t step = std::min(count, static_cast<size_t>(block_.size()) - pos_);
+            pos_ += step;
+            count -= step;
+        }
+        return true;
+    }
+
+  private:
+    // Whether a byte is at hand, reading the next block when the last one is used up.
+    bool fill() {
+        if (pos_ < static_cast<size_t>(block_.size())) return true;
+        constexpr qint64 kBlockBytes = 64 * 1024;
+        block_ = file_.read(kBlockBytes);
+        pos_ = 0;
+        return !block_.isEmpty();
+    }
+
+    QFile& file_;
+    QByteArray block_;
+    size_t pos_ = 0;
+};
+
+// The BMP reader returns a file that ends early, or whose code stream skips pixels, at full
+// size with the missing pixels holding whatever memory held before; such a file is refused
+// before it is decoded, as are codings the reader misreads.
+bool bmpFileRefused(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return true;
     const QByteArray head = file.read(static_cast<qint64>(kBmpCheckedHeadBytes));
     const std::span bytes(reinterpret_cast<const uint8_t*>(head.constData()),
                           static_cast<size_t>(head.size()));
-    return bmpCutShort(bytes, static_cast<uint64_t>(file.size()));
+    const BmpJudgement judged = judgeBmp(bytes, static_cast<uint64_t>(file.size()));
+    switch (judged.verdict) {
+    case BmpJudgement::Verdict::Read:
+        return false;
+    case BmpJudgement::Verdict::Refuse:
+        return true;
+    case BmpJudgement::Verdict::FollowRuns:
+        break;
+    }
+    if (judged.runsStart > static_cast<uint64_t>(file.size()) ||
+        !file.seek(static_cast<qint64>(judged.runsStart)))
+        return true;
+    FileCodeSource stream(file);
+    return !poku::bmpRunsCover(stream, judged.width, judged.height, judged.rle4);
 }
 
 } // namespace
@@ -53,7 +105,7 @@ std::optional<Bitmap> loadPictureFile(const QString& fileName, int size) {
     if (!QFileInfo(fileName).isFile()) return std::nullopt;
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
-    if (reader.format() == "bmp" && bmpFileCutShort(fileName)) return std::nullopt;
+    if (reader.format() == "bmp" && bmpFileRefused(fileName)) return std::nullopt;
     // Formats that can decode a part read only the corner that is used; the reader's allocation
     // limit refuses pictures too large to decode.
     const QSize full = reader.size();

@@ -12,8 +12,8 @@ class QImage;
 
 namespace glyphsmith {
 
-// Nothing when the file cannot be read as a picture (missing, unknown format, damaged, an
-// uncompressed BMP file cut short, or too large to decode).
+// Nothing when the file cannot be read as a picture (missing, unknown format, damaged, a BMP
+// file whose pixels the reader would leave unset or misread, or too large to decode).
 std::optional<Bitmap> loadPictureFile(const QString& fileName, int size);
 
 // The bitmap of a picture already in memory; transparent pixels are seen over the work area's

@@ -1,4 +1,5 @@
-// Recognising BMP files that end before their pixel rows do, from the headers and the length.
+// Judging BMP files from their headers and length: those that end before their pixel rows do and
+// OS/2 codings the reader misreads are refused, run-length coded ones have their stream followed.
 #include "base/byte_order.h"
 #include "glyphsmith/model/bmp_check.h"
 #include "glyphsmith/model/bmp_file.h"
@@ -52,10 +53,15 @@ std::vector<uint8_t> headBytes(const Head& h) {
     return out;
 }
 
+using Verdict = BmpJudgement::Verdict;
+
 // As the loader calls it: the first bytes of a file of `fileSize` bytes.
-bool cutShort(std::vector<uint8_t> head, uint64_t fileSize) {
+BmpJudgement judged(std::vector<uint8_t> head, uint64_t fileSize) {
     head.resize(std::min<size_t>(head.size(), static_cast<size_t>(fileSize)));
-    return bmpCutShort(head, fileSize);
+    return judgeBmp(head, fileSize);
+}
+bool cutShort(std::vector<uint8_t> head, uint64_t fileSize) {
+    return judged(std::move(head), fileSize).verdict == Verdict::Refuse;
 }
 
 TEST(BmpCheckTest, RowsMustAllBeInTheFile) {
@@ -102,11 +108,12 @@ TEST(BmpCheckTest, RowsMustAllBeInTheFile) {
 TEST(BmpCheckTest, EveryPrefixOfASavedFileIsCutShort) {
     for (int size : {8, 16}) {
         const auto file = encodeBmp(Bitmap(size));
-        EXPECT_FALSE(bmpCutShort(file, file.size())) << size;
+        EXPECT_EQ(judgeBmp(file, file.size()).verdict, Verdict::Read) << size;
         for (size_t length = 0; length < file.size(); ++length) {
             const std::span<const uint8_t> head(file.data(),
                                                 std::min(length, kBmpCheckedHeadBytes));
-            EXPECT_EQ(bmpCutShort(head, length), length >= 2) << size << ": " << length;
+            EXPECT_EQ(judgeBmp(head, length).verdict, length >= 2 ? Verdict::Refuse : Verdict::Read)
+                << size << ": " << length;
         }
     }
 }
@@ -128,8 +135,8 @@ TEST(BmpCheckTest, OtherFilesAreLeftToTheReader) {
         const char* what;
         Head head;
     } cases[] = {
-        {"RLE 8", {.bits = 8, .compression = 1}},
-        {"RLE 4", {.bits = 4, .compression = 2}},
+        {"RLE 8 at 4 bits", {.bits = 4, .compression = 1}},
+        {"RLE 4 at 8 bits", {.bits = 8, .compression = 2}},
         {"bit fields at 24 bits", {.compression = 3}},
         {"PNG inside", {.bits = 0, .compression = 5}},
         {"2 bits", {.bits = 2}},
@@ -140,14 +147,53 @@ TEST(BmpCheckTest, OtherFilesAreLeftToTheReader) {
         {"unknown header size", {.infoBytes = 16}},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(cutShort(headBytes(c.head), 60)) << c.what;
+        EXPECT_EQ(judged(headBytes(c.head), 60).verdict, Verdict::Read) << c.what;
 
     const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     EXPECT_FALSE(cutShort(png, png.size()));
     EXPECT_FALSE(cutShort({'B'}, 1));
     // Too few bytes of a longer file to judge it.
     const auto head = headBytes({});
-    EXPECT_FALSE(bmpCutShort(std::span(head).first(30), 246));
+    EXPECT_EQ(judgeBmp(std::span(head).first(30), 246).verdict, Verdict::Read);
+}
+
+TEST(BmpCheckTest, Os2HuffmanAndRle24AreRefusedAtEveryLength) {
+    // The 64-byte OS/2 header: codes 3 and 4 are its 1-D Huffman and 24-bit run-length codings.
+    for (uint32_t compression : {3u, 4u})
+        for (uint16_t bits : {1, 4, 8, 16, 24, 32})
+            for (uint64_t length : {78u, 78u + 12u + 8u * 32u, 4096u})
+                EXPECT_TRUE(cutShort(
+                    headBytes(
+                        {.offset = 78, .infoBytes = 64, .bits = bits, .compression = compression}),
+                    length))
+                    << compression << " at " << bits << " bits, " << length << " bytes";
+    // The Windows headers' bit fields with a whole file stay with the reader.
+    EXPECT_FALSE(
+        cutShort(headBytes({.offset = 0, .bits = 32, .compression = 3}), 54 + 12 + 8 * 32));
+}
+
+TEST(BmpCheckTest, RunLengthStreamsStartWhereTheReaderStartsThem) {
+    const struct {
+        const char* what;
+        Head head;
+        uint64_t runsStart;
+    } cases[] = {
+        {"RLE 8 after a full colour table", {.offset = 0, .bits = 8, .compression = 1}, 54 + 1024},
+        {"RLE 8 at its offset", {.offset = 2000, .bits = 8, .compression = 1}, 2000},
+        {"RLE 4, two colours", {.offset = 54, .bits = 4, .compression = 2, .colours = 2}, 62},
+        {"RLE 8 in a V5 header",
+         {.offset = 0, .infoBytes = 124, .bits = 8, .compression = 1, .colours = 3},
+         138 + 12},
+        {"top-down RLE 8", {.offset = 0, .height = -8, .bits = 8, .compression = 1}, 54 + 1024},
+    };
+    for (const auto& c : cases) {
+        const BmpJudgement j = judged(headBytes(c.head), 60);
+        EXPECT_EQ(j.verdict, Verdict::FollowRuns) << c.what;
+        EXPECT_EQ(j.runsStart, c.runsStart) << c.what;
+        EXPECT_EQ(j.width, 8) << c.what;
+        EXPECT_EQ(j.height, 8) << c.what;
+        EXPECT_EQ(j.rle4, c.head.compression == 2) << c.what;
+    }
 }
 
 } // namespace
