@@ -65,11 +65,11 @@ class PictureFile {
 };
 
 // The whole content of a picture file, read into fresh anonymous memory (no zero fill, large
-// pages where the system offers them): pictures are big and read once.
+// pages where asked for and the system offers them): pictures are big and read once.
 class FileContent {
   public:
-    explicit FileContent(const PictureFile& file) {
-        if (file.size() > 0) readAll(file.fd(), file.size());
+    FileContent(const PictureFile& file, PageSize pages) {
+        if (file.size() > 0) readAll(file.fd(), file.size(), pages);
     }
     ~FileContent() {
         if (data_ != nullptr) ::munmap(data_, capacity_);
@@ -81,13 +81,13 @@ class FileContent {
     size_t size() const { return size_; }
 
   private:
-    void readAll(int fd, size_t expected) {
+    void readAll(int fd, size_t expected, PageSize pages) {
         void* p =
             ::mmap(nullptr, expected, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) return;
         data_ = static_cast<uint8_t*>(p);
         capacity_ = expected;
-        adviseLargePages(p, expected);
+        if (pages == PageSize::Large) adviseLargePages(p, expected);
         // The size is only what fstat saw: a file that shrinks meanwhile gives fewer bytes (the
         // header checks judge them), and bytes beyond it are not read.
         while (size_ < expected) {
@@ -131,7 +131,7 @@ constexpr size_t kRowPieceBytes = size_t{1} << 20;
 // is faulted in by the threads together first, then each reads its band's rows in pieces and
 // decodes them into their place, so the file content is never held whole. Nothing when the file
 // ends early or the memory is not there.
-std::optional<Picture> readDirectBmp(const PictureFile& file, const BmpHeader& h) {
+std::optional<Picture> readDirectBmp(const PictureFile& file, const BmpHeader& h, PageSize pages) {
     const int width = static_cast<int>(h.width);
     const int height = static_cast<int>(h.height);
     const size_t stride = bmpRowBytes(h);
@@ -142,7 +142,7 @@ std::optional<Picture> readDirectBmp(const PictureFile& file, const BmpHeader& h
     Picture picture;
     std::vector<std::vector<uint8_t>> scratch;
     try {
-        picture = allocatePicture(width, height, 0, bands);
+        picture = allocatePicture(width, height, 0, bands, pages);
         // Everything a band needs is there before any thread starts.
         scratch.resize(static_cast<size_t>(bands));
         for (std::vector<uint8_t>& bytes : scratch)
@@ -183,7 +183,7 @@ Result<Picture> decodePicture(const Bytes& content) {
     return decodePicture(content.data(), content.size());
 }
 
-Result<Picture> loadPictureFile(const std::string& path) {
+Result<Picture> loadPictureFile(const std::string& path, PageSize pages) {
     const PictureFile file(path);
     if (file.size() == 0) return refused();
     // The common bitmaps are judged by their headers and decoded straight from the file; every
@@ -193,12 +193,12 @@ Result<Picture> loadPictureFile(const std::string& path) {
     if (readAt(file.fd(), head, headSize, 0)) {
         const Result<BmpInspection> bmp = inspectBmpHead(head, file.size());
         if (bmp && bmp->decoder == PictureDecoder::Direct) {
-            std::optional<Picture> picture = readDirectBmp(file, bmp->header);
+            std::optional<Picture> picture = readDirectBmp(file, bmp->header, pages);
             if (!picture) return refused();
             return Result<Picture>::of(std::move(*picture));
         }
     }
-    const FileContent content(file);
+    const FileContent content(file, pages);
     return decodePicture(content.data(), content.size());
 }
 

@@ -7,6 +7,7 @@
 #include "base/result.h"
 #include "base/unique_fd.h"
 #include "pokuimg/io/bmp_reader.h"
+#include "pokuimg/io/picture_memory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +18,9 @@ namespace poku::io {
 
 // `loadfile`: the picture in the file at `path`. Missing or unreadable files, files larger than
 // kMaxPictureFileBytes, pictures beyond the size limits, bitmaps cut short and anything Qt cannot
-// decode are refused with "File not found or invalid format!".
-Result<Picture> loadPictureFile(const std::string& path);
+// decode are refused with "File not found or invalid format!". The picture and the file content
+// go on pages of `pages`.
+Result<Picture> loadPictureFile(const std::string& path, PageSize pages = PageSize::Large);
 
 // The same for file content already in memory.
 Result<Picture> decodePicture(const uint8_t* data, size_t size);

@@ -59,11 +59,12 @@ void prefault(void* data, size_t size, int threads) {
     });
 }
 
-Picture allocatePicture(int width, int height, uint32_t fill, int threads) {
+Picture allocatePicture(int width, int height, uint32_t fill, int threads, PageSize pages) {
     if (width <= 0 || height <= 0) return Picture(width, height, fill);
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     Picture picture;
     picture.pixels.reserve(count);
+    if (pages == PageSize::Large) adviseLargePages(picture.pixels.data(), count * sizeof(uint32_t));
     prefault(picture.pixels.data(), count * sizeof(uint32_t), threads);
     picture.pixels.assign(count, fill);
     picture.width = width;

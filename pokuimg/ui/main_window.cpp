@@ -827,7 +827,8 @@ void MainWindow::showNewSource() {
     setTileField(3, QString::number(H));
     // The destination shows the whole preview in one frame.
     destinationView_->setPicture(io::allocatePicture(
-        W, H, 0x00FFFFFF, io::memoryThreads(static_cast<size_t>(W) * H * sizeof(uint32_t))));
+        W, H, 0x00FFFFFF, io::memoryThreads(static_cast<size_t>(W) * H * sizeof(uint32_t)),
+        io::PageSize::Small));
     showChanges(loaded);
 }
 

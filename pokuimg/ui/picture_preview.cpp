@@ -40,7 +40,7 @@ void PicturePreview::showFile(const QString& path) {
     caption_->clear();
     shown_.clear();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-    const Result<Picture> loaded = io::loadPictureFile(localPath(path));
+    const Result<Picture> loaded = io::loadPictureFile(localPath(path), io::PageSize::Small);
     if (!loaded) return;
     const Picture& p = *loaded;
     const QImage image = io::imageFromPicture(p);

@@ -253,7 +253,7 @@ void TileView::warn(const char* text) {
 }
 
 bool TileView::loadFile(const QString& path) {
-    Result<Picture> p = io::loadPictureFile(localPath(path));
+    Result<Picture> p = io::loadPictureFile(localPath(path), io::PageSize::Small);
     if (!p) {
         warn(io::kLoadFileMessage);
         return false;

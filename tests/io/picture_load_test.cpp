@@ -90,8 +90,8 @@ TEST(PictureLoad, AcceptedFilesGiveTheExactPixels) {
 }
 
 TEST(PictureLoad, BigBitmapsLoadWholeInBands) {
-    // Several MiB of pixels, read by several threads a band of rows each; the odd sizes split
-    // the rows unevenly and pad the 24-bit rows.
+    // Several MiB of pixels, read by several threads a band of rows each, on either page size;
+    // the odd sizes split the rows unevenly and pad the 24-bit rows.
     Picture p(1031, 1021);
     uint32_t seed = 7;
     for (uint32_t& c : p.pixels) {
@@ -109,9 +109,11 @@ TEST(PictureLoad, BigBitmapsLoadWholeInBands) {
         SCOPED_TRACE(std::to_string(layout.bitCount) + " bits, height " +
                      std::to_string(layout.height));
         writeBytes(dir.file("big.bmp"), composeBmp(layout, p));
-        const Result<Picture> loaded = io::loadPictureFile(dir.file("big.bmp"));
-        ASSERT_TRUE(loaded) << loaded.message;
-        EXPECT_TRUE(*loaded == p);
+        for (const io::PageSize pages : {io::PageSize::Large, io::PageSize::Small}) {
+            const Result<Picture> loaded = io::loadPictureFile(dir.file("big.bmp"), pages);
+            ASSERT_TRUE(loaded) << loaded.message;
+            EXPECT_TRUE(*loaded == p);
+        }
     }
 }
 

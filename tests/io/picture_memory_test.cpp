@@ -14,16 +14,20 @@ namespace poku::test {
 namespace {
 
 TEST(PictureMemory, AllocatedPicturesAreThePlainOnes) {
+    using enum io::PageSize;
     struct Case {
         int width, height, threads;
+        io::PageSize pages;
     };
     // Less than a page, page ends inside rows, more threads than pages, several MiB.
-    const Case cases[] = {{1, 1, 8},      {3, 5, 1}, {1025, 3, 8}, {7, 300, 3},
-                          {2048, 600, 8}, {0, 5, 4}, {5, 0, 4}};
+    const Case cases[] = {{1, 1, 8, Small},       {3, 5, 1, Small},      {1025, 3, 8, Small},
+                          {7, 300, 3, Small},     {2048, 600, 8, Small}, {2048, 600, 8, Large},
+                          {3000, 1001, 5, Large}, {0, 5, 4, Small},      {5, 0, 4, Large}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
-                     std::to_string(c.threads) + " threads");
-        const Picture p = io::allocatePicture(c.width, c.height, 0x00FFFFFF, c.threads);
+                     std::to_string(c.threads) + " threads" +
+                     (c.pages == Large ? ", large pages" : ""));
+        const Picture p = io::allocatePicture(c.width, c.height, 0x00FFFFFF, c.threads, c.pages);
         EXPECT_TRUE(p == Picture(c.width, c.height, 0x00FFFFFF));
     }
 }
