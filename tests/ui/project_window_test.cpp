@@ -14,6 +14,8 @@
 #include "pokuimg/ui/tile_view.h"
 #include "pokuimg/ui/warning_dialog.h"
 #include "scripted_dialogs.h"
+#include "tests/support/gif_writer.h"
+#include "tests/support/temp_dir.h"
 #include "widget_finders.h"
 
 #include <QAction>
@@ -119,9 +121,12 @@ class ProjectWindowTest : public QObject {
     void startsFromTheStateItWasClosedIn();
     void commandLineConvertsTheWindowsProject_data();
     void commandLineConvertsTheWindowsProject();
+    void framesAsTilesAreTheProjectsToo();
 
   private:
     MainWindow& window() { return *form_; }
+    // Runs pokuimg-cli convert on the project and compares its output with the window's.
+    void convertMatches(const QString& project, const QString& windowOutput);
     QString path(const QString& name) const { return dir_->filePath(name); }
     // Loads a picture of w x h through "Load Src".
     void load(int w, int h, const QString& name = "picture.png");
@@ -480,13 +485,50 @@ void ProjectWindowTest::commandLineConvertsTheWindowsProject() {
     QVERIFY(readBytes(path("project/p.json")).contains("\"input\": \"../scene.png\""));
     QCOMPARE(dialogs_->warnings().join("|"), QString());
 
+    convertMatches(path("project/p.json"), path("window.out"));
+}
+
+void ProjectWindowTest::convertMatches(const QString& project, const QString& windowOutput) {
     QProcess cli;
     cli.setWorkingDirectory(path("."));
     cli.start(POKU_BINARY_DIR "/pokuimg/pokuimg-cli",
-              {"convert", "--project", path("project/p.json"), "-o", path("cli.out")});
+              {"convert", "--project", project, "-o", path("cli.out")});
     QVERIFY(cli.waitForFinished(30000));
     QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
-    QCOMPARE(readBytes(path("cli.out")), readBytes(path("window.out")));
+    QCOMPARE(readBytes(path("cli.out")), readBytes(windowOutput));
+}
+
+void ProjectWindowTest::framesAsTilesAreTheProjectsToo() {
+    // Three frames of 8 x 8 loaded as tiles, with the program of their delays.
+    std::vector<test::GifFrame> frames;
+    for (int k = 0; k < 3; ++k)
+        frames.push_back({0, 0, 8, 8, std::vector<uint8_t>(64, static_cast<uint8_t>(k + 1)),
+                          10 * (k + 1)});
+    const QString gif = path("walk.gif");
+    test::writeFileBytes(gif.toStdString(),
+                         test::composeGif(8, 8, {0x000000, 0xFFFFFF, 0x808080, 0x404040}, frames));
+    MainWindow& f = window();
+    dialogs_->fileAnswers.push_back(gif);
+    press(f, "loadSourceButton"); // "Load all 3 frames as tiles?" is answered yes
+    QCOMPARE(f.document().tileGrid(), (TileCounts{3, 1}));
+    typeInto(list(f, "colorModeList"), "Grey 1/2");
+    exportTo(path("walk.img"));
+    saveProject(path("walk.json"));
+    const QByteArray text = readBytes(path("walk.json"));
+    QVERIFY(text.contains("\"frames\": true"));
+    QVERIFY(!text.contains("\"tiles\"") && !text.contains("\"anim\""));
+    convertMatches(path("walk.json"), path("walk.img"));
+
+    // Opened again: the frames are the tiles and their program is linked.
+    trigger(f, "resetAction");
+    QCOMPARE(f.document().tileGrid(), (TileCounts{1, 1}));
+    openProject(path("walk.json"));
+    QCOMPARE(dialogs_->warnings(), QStringList());
+    QCOMPARE(f.document().tileGrid(), (TileCounts{3, 1}));
+    QVERIFY(control<QCheckBox>(f, "linkAnimationCheck")->isChecked());
+    QVERIFY(f.document().animLink().animSize > 0);
+    exportTo(path("again.img"));
+    QCOMPARE(readBytes(path("again.img")), readBytes(path("walk.img")));
 }
 
 QTEST_MAIN(ProjectWindowTest)
