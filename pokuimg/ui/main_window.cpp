@@ -661,7 +661,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QString path = droppedFile(event->mimeData());
     if (path.isEmpty()) return;
     event->acceptProposedAction();
-    guarded([&] { openPicture(path); });
+    guarded([&] { openFile(path); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

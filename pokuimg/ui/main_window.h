@@ -76,6 +76,8 @@ class MainWindow : public QWidget {
     // the window takes the place it had at the end of the last run and shows the pictures
     // loaded then. Without it nothing is kept between runs.
     void keepSettingsIn(KeptSettings* kept);
+    // A project file (by its .json name) as openProject opens it, any other as openPicture.
+    bool openFile(const QString& path);
     // Open the project file `path` as "Open project..." does after its dialog; false, after
     // its message, when it was refused and nothing changed.
     bool openProject(const QString& path);

@@ -81,6 +81,10 @@ void MainWindow::openProjectFile() {
     openProject(name);
 }
 
+bool MainWindow::openFile(const QString& path) {
+    return path.endsWith(".json", Qt::CaseInsensitive) ? openProject(path) : openPicture(path);
+}
+
 bool MainWindow::openProject(const QString& path) {
     const std::string file = localPath(path);
     const Result<app::Project> project = app::readProject(file);
@@ -125,11 +129,13 @@ bool MainWindow::openProject(const QString& path) {
             sourceFile_.isEmpty() ? std::nullopt : std::optional(localPath(sourceFile_));
         settings->frames = sourceFrames_;
     }
+    const bool newPicture = picture.has_value();
     const Status applied = applySettings(*settings, std::move(picture));
     if (!applied) {
         warn(QString::fromStdString(applied.message));
         return false;
     }
+    if (newPicture) rememberPicture(sourceFile_);
     if (!ignored.empty()) {
         QString keys;
         for (const std::string& key : ignored)

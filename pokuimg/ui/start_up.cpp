@@ -11,7 +11,8 @@ namespace poku::ui {
 
 const char* const kConverterHelpText =
     "usage: pokuimg [FILE]      open the converter's main window \"OKU Image 2.0\", with the\n"
-    "                           picture FILE loaded as Load Src loads it\n"
+    "                           picture FILE loaded as Load Src loads it (a project\n"
+    "                           FILE.json as Open project... opens it)\n"
     "       pokuimg --help | --version\n"
     "\n"
     "The window converts a picture (Load Src, or Insert Src from the clipboard) into the\n"
@@ -20,8 +21,8 @@ const char* const kConverterHelpText =
     "CAT text. pokuimg-cli does the same without windows; see pokuimg-cli --help.\n"
     "The help page (the banner's help button, F1) describes every control and its keys.\n"
     "A picture file dropped on the window is loaded too. The window keeps its size and place,\n"
-    "each file dialog its last folder and the Recent button the last 8 pictures between runs\n"
-    "(in pokuimg/pokuimg.ini of the user's configuration folder).\n";
+    "its settings, each file dialog its last folder and the Recent button the last 8 pictures\n"
+    "between runs (in pokuimg/pokuimg.ini of the user's configuration folder).\n";
 
 std::optional<std::string> answerWithoutWindow(int argc, char* argv[]) {
     if (argc != 2) return std::nullopt;
@@ -34,7 +35,7 @@ std::optional<std::string> answerWithoutWindow(int argc, char* argv[]) {
 void openWindow(MainWindow& window, KeptSettings* kept, int argc, char* argv[]) {
     window.keepSettingsIn(kept);
     window.show();
-    if (argc >= 2) window.openPicture(QString::fromLocal8Bit(argv[1]));
+    if (argc >= 2) window.openFile(QString::fromLocal8Bit(argv[1]));
 }
 
 } // namespace poku::ui

@@ -1348,7 +1348,7 @@ void MainWindowTest::placeAndRecentKeptBetweenRuns() {
     QCOMPARE(second.size(), start + QSize(120, 40));
     QCOMPARE(second.recentPictures(), QStringList{picture});
     QCOMPARE(control<QMenu>(second, "recentMenu")->actions().size(), 1);
-    // Nothing else is kept: the new window starts at the start settings without a picture.
+    // The picture itself is not kept: the new window starts without one.
     QVERIFY(!sourceView(second)->hasPicture());
     // A place kept from a smaller font cannot make the window smaller than its controls need.
     QWidget small;

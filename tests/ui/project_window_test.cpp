@@ -502,8 +502,8 @@ void ProjectWindowTest::framesAsTilesAreTheProjectsToo() {
     // Three frames of 8 x 8 loaded as tiles, with the program of their delays.
     std::vector<test::GifFrame> frames;
     for (int k = 0; k < 3; ++k)
-        frames.push_back({0, 0, 8, 8, std::vector<uint8_t>(64, static_cast<uint8_t>(k + 1)),
-                          10 * (k + 1)});
+        frames.push_back(
+            {0, 0, 8, 8, std::vector<uint8_t>(64, static_cast<uint8_t>(k + 1)), 10 * (k + 1)});
     const QString gif = path("walk.gif");
     test::writeFileBytes(gif.toStdString(),
                          test::composeGif(8, 8, {0x000000, 0xFFFFFF, 0x808080, 0x404040}, frames));

@@ -90,6 +90,7 @@ void StartUpTest::windowOpensWithTheFirstArgument_data() {
     QTest::newRow("missing file") << QStringList{"@missing.bmp"} << 0 << notFound;
     QTest::newRow("no picture") << QStringList{"@text.bmp"} << 0 << notFound;
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 0 << notFound;
+    QTest::newRow("a project") << QStringList{"@project.JSON"} << 48 << none;
 }
 
 void StartUpTest::windowOpensWithTheFirstArgument() {
@@ -104,6 +105,8 @@ void StartUpTest::windowOpensWithTheFirstArgument() {
     QVERIFY(wide.save(dir.filePath("wide.png")));
     QVERIFY(narrow.save(dir.filePath("narrow.png")));
     writeBytes(dir.filePath("text.bmp"), "no picture");
+    writeBytes(dir.filePath("project.JSON"),
+               R"({"format": "pokuimg-project", "version": 1, "input": "wide.png"})");
     for (QString& arg : args)
         if (arg.startsWith('@')) arg = dir.filePath(arg.mid(1));
     const QString oldFolder = QDir::currentPath();
