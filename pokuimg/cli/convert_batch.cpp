@@ -1,11 +1,11 @@
-// The batch of convert: one store per picture over the shared output in memory. Picture k reads
-// the output once picture k-1 has saved it, so the pictures' builds run at once and only their
-// writers run in turn; workers take the pictures in order, so the one waited for is always
-// taken.
+// The batch of convert: one store per picture over the shared output in memory. The pictures'
+// builds run at once and only their writers take turns over the output; workers take the
+// pictures in order, so the one waited for is always taken.
 #include "pokuimg/cli/convert_batch.h"
 
 #include "base/atomic_file.h"
 #include "base/file_read.h"
+#include "base/usable_cores.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
 #include "pokuimg/cli/pipes.h"
@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <exception>
+#include <functional>
 #include <new>
 #include <sstream>
 #include <sys/stat.h>
@@ -24,57 +24,117 @@
 namespace poku::cli {
 namespace {
 
-// The output of every picture so far, and how far the pictures got.
+// The output of every picture so far, composed picture after picture. A picture's composition
+// runs on the thread that finds it is its turn: its own, or the thread that composed the picture
+// before and finds this one waiting. So runs of pictures are composed on one thread in a row,
+// the output staying in that core's cache, and a picture ready before its turn never holds up
+// the pictures behind it. No lock is taken: the turn is handed on through atomics.
 class SharedOutput {
   public:
-    SharedOutput(bool toPipe, size_t pictures) : toPipe_(toPipe), turns_(pictures + 1) {}
+    SharedOutput(bool toPipe, size_t pictures)
+        : toPipe_(toPipe), slots_(pictures), states_(pictures) {}
 
     bool toPipe() const { return toPipe_; }
 
-    // Blocks until picture `index - 1` saved the output (true) or an earlier picture failed.
-    bool waitTurn(size_t index) {
-        std::unique_lock lock(mutex_);
-        turns_[index].wait(lock, [&] { return failedAt_ < index || saved_ == index; });
-        return failedAt_ >= index;
-    }
-    // The output so far, handed to picture `index` once it is its turn (only it reads it).
-    std::optional<Bytes> take(size_t index) {
-        if (!waitTurn(index)) return std::nullopt;
-        std::lock_guard lock(mutex_);
-        return std::move(content_);
-    }
-    void save(size_t index, Bytes content) {
-        std::lock_guard lock(mutex_);
-        if (saved_ == index) {
-            content_ = std::move(content);
-            saved_ = index + 1;
-        }
-        turns_[index + 1].notify_one(); // only the next picture waits for this one
+    // Picture `index`'s composition over the output so far (or over `content` without
+    // `fromStore`); returns once it ran, or an earlier picture failed.
+    Status compose(size_t index, bool fromStore, Bytes content,
+                   const std::function<Status(Bytes&)>& write) {
+        Slot slot{&write, fromStore, std::move(content), Status::success(), nullptr};
+        if (failedBefore(index)) return Status::failure(ErrorCode::WriteFailed);
+        slots_[index].store(&slot);
+        composeTurns();
+        if (!waitComposed(index, &slot)) return Status::failure(ErrorCode::WriteFailed);
+        if (slot.thrown) std::rethrow_exception(slot.thrown);
+        return slot.status;
     }
     void fail(size_t index) {
-        std::lock_guard lock(mutex_);
-        failedAt_ = std::min(failedAt_, index);
-        for (std::condition_variable& turn : turns_)
-            turn.notify_all();
+        size_t seen = failedAt_.load();
+        while (index < seen && !failedAt_.compare_exchange_weak(seen, index)) {
+        }
+        for (size_t j = index + 1; j < states_.size(); ++j) {
+            int pending = kPending;
+            if (states_[j].compare_exchange_strong(pending, kAbandoned)) states_[j].notify_one();
+        }
     }
     // Whether an earlier picture than `index` failed, so that its run would be in vain.
-    bool failedBefore(size_t index) {
-        std::lock_guard lock(mutex_);
-        return failedAt_ < index;
-    }
+    bool failedBefore(size_t index) const { return failedAt_.load() < index; }
     const Bytes& content() const { return content_; }
 
   private:
+    // A picture waiting for its turn, on its own thread's stack.
+    struct Slot {
+        const std::function<Status(Bytes&)>* write;
+        bool fromStore;
+        Bytes content;
+        Status status;
+        std::exception_ptr thrown;
+    };
+    enum : int { kPending, kComposed, kAbandoned };
+
+    // Composes the pictures in order from next_ on, as long as they are waiting, unless another
+    // thread is at it already.
+    void composeTurns() {
+        for (;;) {
+            bool idle = false;
+            if (!composing_.compare_exchange_strong(idle, true)) return;
+            for (size_t k = next_.load(); k < slots_.size(); k = next_.load()) {
+                Slot* slot = slots_[k].load();
+                // Claimed, so that its thread no longer takes it back on a failure.
+                if (slot == nullptr || slot == &claimed_ ||
+                    !slots_[k].compare_exchange_strong(slot, &claimed_))
+                    break;
+                if (!slot->fromStore) content_ = std::move(slot->content);
+                try {
+                    slot->status = (*slot->write)(content_);
+                } catch (...) {
+                    slot->thrown = std::current_exception();
+                }
+                const bool failed = slot->thrown || !slot->status;
+                next_.store(k + 1);
+                // The slot is not touched after this: its thread may go on at once.
+                states_[k].store(kComposed);
+                states_[k].notify_one();
+                if (failed) {
+                    fail(k);
+                    break;
+                }
+            }
+            composing_.store(false);
+            // A picture that came in after the last look, while composing_ was still held, was
+            // left to this thread.
+            const size_t k = next_.load();
+            if (k >= slots_.size() || slots_[k].load() == nullptr || failedBefore(k + 1)) return;
+        }
+    }
+
+    // Waits until picture `index` was composed (true), or an earlier picture failed before its
+    // slot was claimed (false; the slot is taken back).
+    bool waitComposed(size_t index, Slot* slot) {
+        for (;;) {
+            const int state = states_[index].load();
+            if (state == kComposed) return true;
+            if (state == kAbandoned || failedBefore(index)) {
+                Slot* mine = slot;
+                if (slots_[index].compare_exchange_strong(mine, nullptr)) return false;
+                // Claimed: the composing thread finishes it.
+            }
+            states_[index].wait(state);
+        }
+    }
+
     const bool toPipe_;
-    std::mutex mutex_;
-    std::vector<std::condition_variable> turns_; // picture k waits on turns_[k]
-    size_t saved_ = 0;
-    size_t failedAt_ = SIZE_MAX;
-    Bytes content_;
+    std::vector<std::atomic<Slot*>> slots_; // the pictures waiting, by index; &claimed_ once taken
+    std::vector<std::atomic<int>> states_;  // kPending until composed or abandoned
+    Slot claimed_{};
+    std::atomic<size_t> next_{0}; // the picture whose turn it is
+    std::atomic<bool> composing_{false};
+    std::atomic<size_t> failedAt_{SIZE_MAX};
+    Bytes content_; // written only by the thread composing
 };
 
 // Picture `index`'s view of the output: the first sees the disk's file (a pipe has none), the
-// later ones the content their predecessor saved.
+// later ones the content of the pictures before.
 class PictureStore : public ExportFileStore {
   public:
     PictureStore(SharedOutput& shared, size_t index) : shared_(shared), index_(index) {}
@@ -84,16 +144,9 @@ class PictureStore : public ExportFileStore {
         if (shared_.toPipe()) return Kind::Missing;
         return std::nullopt;
     }
-    Result<Bytes> read(const std::string&) override {
-        std::optional<Bytes> content = shared_.take(index_);
-        if (!content) return Result<Bytes>::failure(ErrorCode::WriteFailed);
-        return Result<Bytes>::of(std::move(*content));
-    }
-    Status save(const std::string&, Bytes content) override {
-        // A picture that read nothing (the first) still waits for its turn.
-        if (!shared_.waitTurn(index_)) return Status::failure(ErrorCode::WriteFailed);
-        shared_.save(index_, std::move(content));
-        return Status::success();
+    Status write(const std::string&, bool fromStore, Bytes content,
+                 const std::function<Status(Bytes&)>& compose) override {
+        return shared_.compose(index_, fromStore, std::move(content), compose);
     }
 
   private:
@@ -102,8 +155,8 @@ class PictureStore : public ExportFileStore {
 };
 
 int workerCount(size_t pictures) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::min<size_t>(cores, pictures));
+    const auto cores = static_cast<size_t>(usableCores());
+    return static_cast<int>(std::min(cores, pictures));
 }
 
 } // namespace

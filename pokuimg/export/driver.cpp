@@ -143,12 +143,7 @@ ExportResult exportImage(const ConverterState& state, const ExportPicture& pictu
     const Status built = picture.render(build);
     if (!built) return refused(built.message);
 
-    if (readLater) {
-        Result<Bytes> old = store->read(job.file.path);
-        if (!old) return refused(old.message);
-        job.file.content = std::move(*old);
-    }
-
+    // Everything but the writer is done before the old content is needed.
     job.dataBlock = exportDataBlock(image, state.font, state.anim, job.fontLength, job.animLength);
     bool compressed = false;
     if (controls.rle) {
@@ -165,31 +160,37 @@ ExportResult exportImage(const ConverterState& state, const ExportPicture& pictu
     job.layers = g.layers;
     job.layerSize = static_cast<int32_t>(g.layerSize);
 
-    Status written;
-    switch (job.format) {
-    case OutputFormat::OkuImage:
-        written = writeBinaryImage(job);
-        break;
-    case OutputFormat::PascalSource:
-        written = writeSource(job, SourceLanguage::Pascal, prompts);
-        break;
-    case OutputFormat::CSource:
-        written = writeSource(job, SourceLanguage::C, prompts);
-        break;
-    case OutputFormat::AsmSource:
-        written = writeSource(job, SourceLanguage::Assembler, prompts);
-        break;
-    case OutputFormat::CatMlc:
-        written = writeMlc(job, prompts);
-        break;
-    case OutputFormat::CatPicture:
-        written = writeCatPicture(job, prompts);
-        break;
+    const auto writeJob = [&]() -> Status {
+        switch (job.format) {
+        case OutputFormat::OkuImage:
+            return writeBinaryImage(job);
+        case OutputFormat::PascalSource:
+            return writeSource(job, SourceLanguage::Pascal, prompts);
+        case OutputFormat::CSource:
+            return writeSource(job, SourceLanguage::C, prompts);
+        case OutputFormat::AsmSource:
+            return writeSource(job, SourceLanguage::Assembler, prompts);
+        case OutputFormat::CatMlc:
+            return writeMlc(job, prompts);
+        case OutputFormat::CatPicture:
+            break;
+        }
+        return writeCatPicture(job, prompts);
+    };
+    if (store) {
+        const Status kept = store->write(job.file.path, readLater, std::move(job.file.content),
+                                         [&](Bytes& content) {
+                                             job.file.content = std::move(content);
+                                             const Status written = writeJob();
+                                             content = std::move(job.file.content);
+                                             return written;
+                                         });
+        if (!kept) return refused(kept.message);
+        return ended(ExportOutcome::Written);
     }
-    if (!written) return refused(written.message);
-    const Status saved = store ? store->save(job.file.path, std::move(job.file.content))
-                               : saveFileAtomic(job.file.path, job.file.content);
-    if (!saved) return refused(saved.message);
+    if (const Status written = writeJob(); !written) return refused(written.message);
+    if (const Status saved = saveFileAtomic(job.file.path, job.file.content); !saved)
+        return refused(saved.message);
     return ended(ExportOutcome::Written);
 }
 

@@ -66,13 +66,16 @@ class ExportFileStore {
     enum class Kind { Missing, ReadWrite, Unusable };
     virtual ~ExportFileStore() = default;
     // What the chosen name is: a file to append to or replace, a new file, or neither; nothing:
-    // what it is on the disk, whose file is then read as without a store (save still comes here).
+    // what it is on the disk, whose file is then read as without a store (keeping still comes
+    // here).
     virtual std::optional<Kind> probe(const std::string& path) = 0;
-    // The content to append to, read once the image is built (so that runs over several
-    // pictures build them side by side and only wait for each other here).
-    virtual Result<Bytes> read(const std::string& path) = 0;
-    // Keeps the run's complete new content (handed over: the run is done with it).
-    virtual Status save(const std::string& path, Bytes content) = 0;
+    // Composes and keeps the run's new content, once the image is built (so that runs over
+    // several pictures build them side by side and only take turns here): `compose` turns the
+    // content to append to (with `fromStore`, what the store holds; else `content`) into the
+    // new file, and what it leaves there is kept when it succeeds. It may be called on another
+    // thread, but before this returns.
+    virtual Status write(const std::string& path, bool fromStore, Bytes content,
+                         const std::function<Status(Bytes&)>& compose) = 0;
 };
 
 // One export run over the state's settings, emulation modes, gamma table and link data; its

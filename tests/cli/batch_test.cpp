@@ -222,6 +222,45 @@ TEST_F(CliBatch, ARefusedPictureWritesNothing) {
     EXPECT_EQ(dir_.entries(), before); // no temporary file left
 }
 
+// The writers take turns over the output in memory; one that refuses, first or in the middle,
+// stops the run at its picture: nothing is written and the pictures after it are not written
+// either.
+TEST_F(CliBatch, AWriterRefusalStopsTheRunAtItsPicture) {
+    const std::string a = picture("a.bmp", 16, 16, 1), b = picture("b.bmp", 16, 16, 2),
+                      c = picture("c.bmp", 16, 16, 3);
+    // No image file to append to: the first picture's writer refuses it.
+    std::ofstream(path("text.img")) << "old content";
+    // A directory one record short of full: the second picture's writer finds it full.
+    Bytes full = {'O', 'K', 'U', 'M', '2', '0', 0xFE, 0xFF};
+    full.resize(full.size() + 18 * 0xFFFE, 0);
+    {
+        std::ofstream out(path("full.img"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(full.data()),
+                  static_cast<std::streamsize>(full.size()));
+    }
+    const CliRun aAlone = cli({"convert", a, "--colors", "4", "--append", "-o", path("text.img")});
+    ASSERT_EQ(aAlone.code, 2);
+    const std::vector<std::string> before = dir_.entries();
+    struct Case {
+        std::string output;
+        std::string err;
+    };
+    const Case cases[] = {
+        {path("text.img"), aAlone.err},
+        {path("full.img"),
+         "pokuimg-cli: " + b + ": " + path("full.img") + ": Unable to write file!\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.output);
+        const Bytes old = read(k.output);
+        const CliRun r = cli({"convert", a, b, c, "--colors", "4", "--append", "-o", k.output});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err, k.err);
+        EXPECT_TRUE(read(k.output) == old);
+    }
+    EXPECT_EQ(dir_.entries(), before); // no temporary file left
+}
+
 TEST_F(CliBatch, DashReadsStandardInputAndWritesStandardOutput) {
     const std::string a = picture("a.bmp", 16, 16, 1), p = picture("p.png", 16, 16, 2);
     // Standard input, BMP and PNG, against the file itself.
