@@ -27,8 +27,8 @@ int memoryThreads(size_t bytes);
 // runs the remaining bands itself.
 void runBands(int bands, const std::function<void(int)>& band);
 
-// The pages of [data, data + size) faulted in for writing by `threads` threads at once, each a
-// slice. Only a head start: pages it leaves out are faulted in when first written.
+// The pages of [data, data + size) faulted in for writing by `threads` threads at once (at most
+// 4), each a slice. Only a head start: pages it leaves out are faulted in when first written.
 void prefault(void* data, size_t size, int threads);
 
 // A width x height picture filled with `fill` (the same as Picture(width, height, fill)), its
