@@ -92,8 +92,14 @@ Result<BmpInspection> inspect(const uint8_t* data, size_t size, bool wholeFile) 
         if (h.topDown) return refused();
         const uint64_t qtStart = qtRowsStart(h);
         if (qtStart > size) return refused();
-        if (wholeFile && !bmpRunsCover(std::span(data, size).subspan(static_cast<size_t>(qtStart)),
-                                       h.width, h.height, h.compression == kBmpRle4))
+        // The stream must set every pixel as it is written (the rule this loader has always
+        // had) and as Qt reads it, which differs where Qt cuts a run short.
+        const std::span<const uint8_t> stream =
+            std::span(data, size).subspan(static_cast<size_t>(qtStart));
+        const bool rle4 = h.compression == kBmpRle4;
+        if (wholeFile &&
+            (!bmpRunsCover(stream, h.width, h.height, rle4, BmpRunReading::AsWritten) ||
+             !bmpRunsCover(stream, h.width, h.height, rle4, BmpRunReading::AsQtReadsIt)))
             return refused();
     }
     return Result<BmpInspection>::of(out);

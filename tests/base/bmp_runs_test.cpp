@@ -33,33 +33,56 @@ class CountingSource : public BmpCodeSource {
 };
 
 TEST(BmpRuns, StreamsThatSetEveryPixel) {
-    // Pictures of 3 x 2 pixels.
+    // Pictures of 3 x 2 pixels: Qt's rows are 4 bytes, so a run in the second row may write 7.
     const struct {
         const char* what;
         bool rle4;
         Bytes stream;
-        bool covers;
+        bool asQt, asWritten; // whether it covers the picture read either way
     } cases[] = {
-        {"runs, end of line, end of bitmap", false, {3, 7, 0, 0, 3, 7, 0, 1}, true},
-        {"no end of bitmap after the last row", false, {3, 7, 0, 0, 3, 7}, true},
-        {"a run past the row's end is cut there", false, {9, 7, 0, 0, 9, 7}, true},
-        {"absolute runs, padded", false, {0, 3, 1, 2, 3, 0, 0, 0, 0, 3, 1, 2, 3, 0}, true},
-        {"absolute run of 4-bit pixels", true, {0, 3, 0x12, 0x30, 0, 0, 3, 0x11}, true},
-        {"bytes after the last pixel are not read", false, {3, 7, 0, 0, 3, 7, 0, 2, 5, 5}, true},
-        {"end of line before the row is full", false, {2, 7, 0, 0, 3, 7, 0, 0}, false},
-        {"end of bitmap in the first row", false, {3, 7, 0, 1}, false},
-        {"end of bitmap before the last row is full", false, {3, 7, 0, 0, 2, 7, 0, 1}, false},
-        {"a delta", false, {3, 7, 0, 2, 0, 1, 3, 7}, false},
-        {"ends inside a code", false, {3, 7, 0, 0, 3}, false},
-        {"ends inside an absolute run", false, {3, 7, 0, 0, 0, 3, 1, 2}, false},
-        {"absolute run past the row's end", false, {0, 4, 1, 2, 0, 1, 0, 0, 3, 7, 0, 1}, false},
-        {"4-bit absolute run past the row's end", true, {0, 5, 0x12, 0x30, 0, 0, 3, 0x11}, false},
-        {"empty", false, {}, false},
+        {"runs, end of line, end of bitmap", false, {3, 7, 0, 0, 3, 7, 0, 1}, true, true},
+        {"no end of bitmap after the last row", false, {3, 7, 0, 0, 3, 7}, true, true},
+        {"a run past the row's end", false, {9, 7, 0, 0, 9, 7}, true, true},
+        {"absolute runs, padded", false, {0, 3, 1, 2, 3, 0, 0, 0, 0, 3, 1, 2, 3, 0}, true, true},
+        {"absolute run of 4-bit pixels", true, {0, 3, 0x12, 0x30, 0, 0, 3, 0x11}, true, true},
+        {"bytes after the last pixel are not read", false, {3, 7, 0, 0, 3, 7, 0, 2}, true, true},
+        {"end of line before the row is full", false, {2, 7, 0, 0, 3, 7, 0, 0}, false, false},
+        {"end of bitmap in the first row", false, {3, 7, 0, 1}, false, false},
+        {"end of bitmap before the last row is full",
+         false,
+         {3, 7, 0, 0, 2, 7, 0, 1},
+         false,
+         false},
+        {"a delta", false, {3, 7, 0, 2, 0, 1, 3, 7}, false, false},
+        {"ends inside a code", false, {3, 7, 0, 0, 3}, false, false},
+        {"ends inside an absolute run", false, {3, 7, 0, 0, 0, 3, 1, 2}, false, false},
+        {"empty", false, {}, false, false},
+        // Five pixels in the first row: Qt reads three and their padding, then an end of bitmap
+        // (or of line) from the run's last bytes.
+        {"cut run read on as an end of bitmap",
+         false,
+         {0, 5, 1, 2, 3, 0, 0, 1, 0, 0, 3, 7, 0, 1},
+         false,
+         true},
+        {"cut run read on as an end of line",
+         false,
+         {0, 5, 1, 2, 3, 0, 0, 0, 3, 7, 0, 1},
+         true,
+         false},
+        {"cut 4-bit run", true, {0, 7, 0x12, 0x30, 0, 1, 0, 0, 3, 0x11}, false, true},
+        // In the second row a run goes on over the padding into the first row.
+        {"absolute run over the padding",
+         false,
+         {3, 7, 0, 0, 0, 7, 1, 2, 3, 4, 5, 6, 7, 0},
+         true,
+         true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(bmpRunsCover(c.stream, 3, 2, c.rle4), c.covers) << c.what;
+        EXPECT_EQ(bmpRunsCover(c.stream, 3, 2, c.rle4), c.asQt) << c.what;
+        EXPECT_EQ(bmpRunsCover(c.stream, 3, 2, c.rle4, BmpRunReading::AsWritten), c.asWritten)
+            << c.what;
         CountingSource source(c.stream);
-        EXPECT_EQ(bmpRunsCover(source, 3, 2, c.rle4), c.covers) << c.what;
+        EXPECT_EQ(bmpRunsCover(source, 3, 2, c.rle4), c.asQt) << c.what;
     }
 }
 

@@ -103,6 +103,22 @@ std::vector<Case> acceptedLayouts() {
           .rows = kRle8,
           .topDown = true},
          twoGreys(false)},
+        // A four-pixel run in a two-pixel row: the reader takes two and reads the other two
+        // bytes as an end of line, and the stream goes on to cover the picture that way.
+        {"win_40_rle8_absolute_run_cut_at_the_row_end",
+         {.bits = 8,
+          .compression = 1,
+          .colours = 2,
+          .afterHeader = kGreyTable,
+          .rows = {0, 4, 1, 0, 0, 0, 2, 1, 0, 1}},
+         [] {
+             Bitmap b(8);
+             b.set(0, 0, Grey::LightGrey);
+             b.set(1, 0, Grey::LightGrey);
+             b.set(0, 1, Grey::LightGrey);
+             b.set(1, 1, Grey::Black);
+             return b;
+         }()},
         {"os2_64_8bit",
          {.infoSize = 64,
           .bits = 8,
