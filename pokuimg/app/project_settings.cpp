@@ -5,6 +5,7 @@
 #include "base/command_line.h"
 #include "base/file_read.h"
 #include "pokuimg/anim/vam_compiler.h"
+#include "pokuimg/app/flag_values.h"
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/gmc.h"
 #include "pokuimg/core/sequence.h"
@@ -19,52 +20,16 @@
 namespace poku::app {
 namespace {
 
-// The --colors keys, in the order of the colour-mode list.
-constexpr std::array<const char*, 13> kColorKeys = {
-    "rgb", "rgb-cfx", "grey-cfx", "bw", "grey", "4", "5", "7", "8", "9", "11", "13", "user"};
-// The --dither values, in the order of the dithering list.
-constexpr std::array<const char*, 5> kDitherSteps = {"0", "1", "3", "7", "15"};
+// The --sprites and --layout choices, in the order of their lists.
 constexpr std::array<const char*, 4> kSpriteKeys = {"1", "2", "4", "8"};
 constexpr std::array<const char*, 2> kLayoutKeys = {"rows", "columns"};
-// The --format keys, in the order of the output formats.
-constexpr std::array<const char*, 6> kFormatKeys = {"img", "pas",     "c",
-                                                    "asm", "cat-mlc", "cat-picture"};
-constexpr std::array<const char*, 9> kGammaPresets = {
-    "linear", "root", "square", "half-cos", "half-sin", "cos", "sin", "trigger", "flat"};
-constexpr std::array<const char*, kFilterCount> kFilterKeys = {
-    "brightness", "contrast", "contrast-mid", "red", "green", "blue"};
 
 constexpr uint64_t kMaxProgramBytes = 16u << 20;
-
-template <size_t N> int indexOf(const std::array<const char*, N>& keys, const std::string& text) {
-    for (size_t i = 0; i < N; ++i)
-        if (text == keys[i]) return static_cast<int>(i);
-    return -1;
-}
 
 std::string hexColour(uint32_t rgb) {
     char text[8];
     std::snprintf(text, sizeof text, "%06X", rgb & 0xFFFFFFu);
     return text;
-}
-
-std::optional<uint32_t> parseRgb(const std::string& text) {
-    if (text.size() != 6) return std::nullopt;
-    uint32_t v = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v, 16);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return v;
-}
-
-// "AxB" with two whole numbers from 1 to 65535.
-std::optional<std::pair<int, int>> parsePair(const std::string& text) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return std::nullopt;
-    const auto a = cmdline::parseWhole(std::string_view(text).substr(0, x));
-    const auto b = cmdline::parseWhole(std::string_view(text).substr(x + 1));
-    if (!a || !b || *a < 1 || *b < 1 || *a > 65535 || *b > 65535) return std::nullopt;
-    return std::pair{static_cast<int>(*a), static_cast<int>(*b)};
 }
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -156,7 +121,7 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
     if (key == "colors") {
         if (auto why = string()) return why;
         std::optional<ColorModeItem> item = colorModeFromText(t);
-        if (!item) item = colorModeItemAt(indexOf(kColorKeys, t));
+        if (!item) item = colorModeItemAt(keyIndex(kColorKeys, t));
         if (!item)
             return mustBe("--colors",
                           "a colour-mode item or one of rgb rgb-cfx grey-cfx bw grey 4 5 7 8 9 11 "
@@ -170,14 +135,14 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
         if (item->mode == ColorMode::GreyCfx) cs.cfxPalette = kRealCfxPalette;
     } else if (key == "dither") {
         if (auto why = numberText()) return why;
-        const int index = indexOf(kDitherSteps, t);
+        const int index = keyIndex(kDitherSteps, t);
         const std::optional<Dithering> d =
             index >= 0 ? std::optional(static_cast<Dithering>(index)) : ditheringFromText(t);
         if (!d) return mustBe("--dither", "0, 1, 3, 7, 15 or a dithering item", t).text;
         cs.dithering = *d;
     } else if (key == "tiles" || key == "tile-size") {
         if (auto why = string()) return why;
-        const auto pair = parsePair(t);
+        const auto pair = parseSizePair(t);
         const bool counts = key == "tiles";
         if (!pair)
             return mustBe(counts ? "--tiles" : "--tile-size", counts ? "COLSxROWS" : "WIDTHxHEIGHT",
@@ -192,12 +157,12 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
             s_.tileSize = pair;
     } else if (key == "sprites") {
         if (auto why = numberText()) return why;
-        const int k = indexOf(kSpriteKeys, t);
+        const int k = keyIndex(kSpriteKeys, t);
         if (k < 0) return mustBe("--sprites", "1, 2, 4 or 8", t).text;
         cs.sprites = static_cast<SpriteCount>(k);
     } else if (key == "layout") {
         if (auto why = string()) return why;
-        const int k = indexOf(kLayoutKeys, t);
+        const int k = keyIndex(kLayoutKeys, t);
         if (k < 0) return mustBe("--layout", "rows or columns", t).text;
         cs.layout = static_cast<BufferLayout>(k);
     } else if (key == "stabilize") {
@@ -206,10 +171,10 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
         return flag(v, cs.background);
     } else if (key == "bkcolor") {
         if (auto why = string()) return why;
-        const auto rgb = parseRgb(t);
+        const auto rgb = parseRgbText(t);
         if (!rgb) return mustBe("--bkcolor", "RRGGBB (six hexadecimal digits)", t).text;
         cs.bkColor = swapRedBlue(*rgb);
-    } else if (const int f = indexOf(kFilterKeys, key); f >= 0) {
+    } else if (const int f = keyIndex(kFilterKeys, key); f >= 0) {
         if (auto why = numberText()) return why;
         const auto n = cmdline::parseWhole(t);
         const FilterRange& r = kFilterRanges[static_cast<size_t>(f)];
@@ -230,7 +195,7 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
             if (colours.size() != 4)
                 return mustBe("--palette", "user: and four RRGGBB colours", t).text;
             for (size_t k = 0; k < 4; ++k) {
-                const auto c = parseRgb(colours[k]);
+                const auto c = parseRgbText(colours[k]);
                 if (!c) return mustBe("--palette", "user: and four RRGGBB colours", t).text;
                 palette[k] = *c;
             }
@@ -240,7 +205,7 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
         this->palette = palette;
     } else if (key == "gamma") {
         if (auto why = string()) return why;
-        const int p = indexOf(kGammaPresets, t);
+        const int p = keyIndex(kGammaPresets, t);
         if (p >= 0)
             preset = static_cast<GammaPreset>(p);
         else if (!t.empty())
@@ -278,7 +243,7 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
     } else if (key == kOutputFormatKey) {
         if (auto why = string()) return why;
         std::optional<OutputFormat> format = outputFormatFromText(t);
-        if (const int k = indexOf(kFormatKeys, t); k >= 0) format = static_cast<OutputFormat>(k);
+        if (const int k = keyIndex(kFormatKeys, t); k >= 0) format = static_cast<OutputFormat>(k);
         if (!format) return mustBe("--format", "img, pas, c, asm, cat-mlc or cat-picture", t).text;
         s_.outputFormat = format;
     } else if (key == "header") {

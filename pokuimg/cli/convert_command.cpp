@@ -4,6 +4,7 @@
 
 #include "base/file_read.h"
 #include "pokuimg/anim/vam_compiler.h"
+#include "pokuimg/app/flag_values.h"
 #include "pokuimg/cli/band_build.h"
 #include "pokuimg/cli/cli.h"
 #include "pokuimg/cli/input_picture.h"
@@ -28,9 +29,8 @@ namespace {
 
 constexpr uint64_t kMaxProgramBytes = 16u << 20;
 
-// The --format keys, in the order of the output formats.
-constexpr std::array<const char*, 6> kFormatKeys = {"img", "pas",     "c",
-                                                    "asm", "cat-mlc", "cat-picture"};
+// The --format keys, as project files store them.
+using app::kFormatKeys;
 
 // The export's questions answered from the flags. Warnings go to `err` (each line after
 // `warningPrefix`; none with --quiet), a refusal is kept for the caller to print.

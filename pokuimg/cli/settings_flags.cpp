@@ -2,6 +2,8 @@
 // document commands run on a copy of the document (refusals), so a refused run changes nothing.
 #include "pokuimg/cli/settings_flags.h"
 
+#include "pokuimg/app/flag_values.h"
+
 #include "base/picture.h"
 #include "pokuimg/core/cmu.h"
 #include "pokuimg/core/gmc.h"
@@ -15,36 +17,14 @@ namespace poku::cli {
 namespace {
 
 using app::ConversionDocument;
-
-// Short keys of the colour-mode list, item index order.
-constexpr std::array<const char*, 13> kColorKeys = {
-    "rgb", "rgb-cfx", "grey-cfx", "bw", "grey", "4", "5", "7", "8", "9", "11", "13", "user"};
-
-constexpr std::array<const char*, 9> kGammaPresets = {
-    "linear", "root", "square", "half-cos", "half-sin", "cos", "sin", "trigger", "flat"};
+// The value texts are those project files store.
+using app::kColorKeys;
+using app::kDitherSteps;
+using app::kGammaPresets;
 
 // The filters' flags, in the order of the filters.
 constexpr std::array<const char*, kFilterCount> kFilterFlags = {
     "--brightness", "--contrast", "--contrast-mid", "--red", "--green", "--blue"};
-
-std::optional<uint32_t> parseRgb(const std::string& text) {
-    if (text.size() != 6) return std::nullopt;
-    uint32_t v = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v, 16);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return v;
-}
-
-// "AxB" with two whole numbers of at least 1.
-std::optional<std::pair<int, int>> parsePair(const std::string& text) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return std::nullopt;
-    const auto a = cmdline::parseWhole(std::string_view(text).substr(0, x));
-    const auto b = cmdline::parseWhole(std::string_view(text).substr(x + 1));
-    if (!a || !b || *a < 1 || *b < 1 || *a > 65535 || *b > 65535) return std::nullopt;
-    return std::pair{static_cast<int>(*a), static_cast<int>(*b)};
-}
 
 int indexOf(const auto& keys, const std::string& text) {
     for (size_t i = 0; i < std::size(keys); ++i)
@@ -111,20 +91,19 @@ cmdline::FlagGroup SettingsFlags::flags() {
                                 return chooseColorMode(doc, item);
                             });
                         }),
-            Flag::value(
-                "--dither", "N", "0, 1, 3, 7 or 15 steps, or the item text (default 1)",
-                [this](const std::string& v) -> cmdline::Taken {
-                    static constexpr std::array<const char*, 5> steps = {"0", "1", "3", "7", "15"};
-                    const int index = indexOf(steps, v);
-                    const std::optional<Dithering> d =
-                        index >= 0 ? std::optional(static_cast<Dithering>(index))
-                                   : ditheringFromText(v);
-                    if (!d) return mustBe("--dither", "0, 1, 3, 7, 15 or a dithering item", v);
-                    return then(kDithering, [d](ConversionDocument& doc) {
-                        doc.setDithering(d);
-                        return Status::success();
-                    });
-                }),
+            Flag::value("--dither", "N", "0, 1, 3, 7 or 15 steps, or the item text (default 1)",
+                        [this](const std::string& v) -> cmdline::Taken {
+                            const int index = indexOf(kDitherSteps, v);
+                            const std::optional<Dithering> d =
+                                index >= 0 ? std::optional(static_cast<Dithering>(index))
+                                           : ditheringFromText(v);
+                            if (!d)
+                                return mustBe("--dither", "0, 1, 3, 7, 15 or a dithering item", v);
+                            return then(kDithering, [d](ConversionDocument& doc) {
+                                doc.setDithering(d);
+                                return Status::success();
+                            });
+                        }),
             Flag::value(
                 "--tiles", "COLSxROWS", "cut into COLS x ROWS tiles (default 1x1)",
                 [this](const std::string& v) { return setGrid(true, "--tiles", "COLSxROWS", v); }),
@@ -182,7 +161,7 @@ cmdline::FlagGroup SettingsFlags::flags() {
                          }),
             Flag::value("--bkcolor", "RRGGBB", "background (transparent) colour (default 28EC09)",
                         [this](const std::string& v) -> cmdline::Taken {
-                            const std::optional<uint32_t> rgb = parseRgb(v);
+                            const std::optional<uint32_t> rgb = app::parseRgbText(v);
                             if (!rgb)
                                 return mustBe("--bkcolor", "RRGGBB (six hexadecimal digits)", v);
                             return then(kBackgroundColor,
@@ -297,7 +276,7 @@ cmdline::Taken SettingsFlags::then(size_t step, Command command) {
 
 cmdline::Taken SettingsFlags::setGrid(bool counts, const char* flag, const char* expected,
                                       const std::string& value) {
-    const auto pair = parsePair(value);
+    const auto pair = app::parseSizePair(value);
     if (!pair) return cmdline::mustBe(flag, expected, value);
     if (gridCounts_ && *gridCounts_ != counts)
         return cmdline::UsageError{"--tiles and --tile-size cannot be combined"};
@@ -330,7 +309,7 @@ cmdline::Taken SettingsFlags::setPalette(const std::string& value) {
         const std::vector<std::string> colours = cmdline::splitCommas(value.substr(5));
         if (colours.size() != 4) return bad("user: and four RRGGBB colours");
         for (size_t k = 0; k < 4; ++k) {
-            const auto c = parseRgb(colours[k]);
+            const auto c = app::parseRgbText(colours[k]);
             if (!c) return bad("user: and four RRGGBB colours");
             palette[k] = *c;
         }
