@@ -121,7 +121,14 @@ GammaCurve presetCurve(GammaPreset preset) {
 }
 
 GammaTable::GammaTable() {
-    applyGammaPreset(*this, GammaPreset::Cos);
+    // Every table starts as the same curve: derived once, copied since (a converter makes one per
+    // picture).
+    static const GammaTable start = [] {
+        GammaTable table{Unset{}};
+        applyGammaPreset(table, GammaPreset::Cos);
+        return table;
+    }();
+    *this = start;
 }
 
 void applyGammaPreset(GammaTable& g, GammaPreset preset) {

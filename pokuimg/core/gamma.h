@@ -18,6 +18,10 @@ struct GammaTable {
 
     GammaTable();
     bool operator==(const GammaTable&) const = default;
+
+  private:
+    struct Unset {};
+    explicit GammaTable(Unset) {} // zeros, for the start table that every other is copied from
 };
 
 using GammaCurve = std::array<double, 256>;
