@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -118,6 +119,7 @@ class ProjectWindowTest : public QObject {
     void saveResetOpenGivesEverythingBack();
     void badProjectChangesNothing();
     void missingPictureKeepsTheRest();
+    void droppedProjectIsOpened();
     void startsFromTheStateItWasClosedIn();
     void commandLineConvertsTheWindowsProject_data();
     void commandLineConvertsTheWindowsProject();
@@ -374,6 +376,27 @@ void ProjectWindowTest::missingPictureKeepsTheRest() {
     QCOMPARE(f.document().sourceWidth(), 16);
     QCOMPARE(f.document().tileGrid(), (TileCounts{2, 2}));
     QCOMPARE(control<QLineEdit>(f, "tileWidthField")->text(), QString("8"));
+}
+
+void ProjectWindowTest::droppedProjectIsOpened() {
+    QVERIFY(fixtureImage(24, 8).save(path("drop.png")));
+    testing::writeBytes(path("drop.JSON"), R"({"format": "pokuimg-project", "version": 1,
+        "input": "drop.png", "colors": "grey", "tiles": "3x1"})");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path("drop.JSON"))});
+    MainWindow& f = window();
+    const QPoint at = f.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&f, &drop);
+    QCOMPARE(dialogs_->warnings(), QStringList());
+    QCOMPARE(f.document().sourceWidth(), 24);
+    QCOMPARE(control<QLabel>(f, "sourceSizeLabel")->text(), QString("Src Dim: 24 x 8"));
+    QCOMPARE(f.document().tileGrid(), (TileCounts{3, 1}));
+    QCOMPARE(list(f, "colorModeList")->currentText(), QString("Grey 1/2"));
+    QCOMPARE(f.recentPictures(), QStringList{path("drop.png")});
 }
 
 void ProjectWindowTest::startsFromTheStateItWasClosedIn() {
