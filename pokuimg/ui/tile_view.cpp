@@ -137,11 +137,11 @@ bool TileView::setZoom(int zoom) {
 }
 
 void TileView::pixelsChanged(const QSize& before) {
-    if (QSize(picture_.width, picture_.height) != before) {
+    if (QSize(picture_.width, picture_.height) != before)
         relayout();
-        return;
-    }
-    paintBox_->update();
+    else
+        paintBox_->update();
+    emit pixelsRewritten();
 }
 
 Picture TileView::releasePicture() {

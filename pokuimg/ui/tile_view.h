@@ -91,6 +91,9 @@ class TileView : public QScrollArea {
     void paintBoxMouseDown(int x, int y, Qt::MouseButton button);
     void paintBoxMouseMove(int x, int y, Qt::MouseButtons buttons);
     void paintBoxMouseUp(int x, int y, Qt::MouseButton button);
+    // changePixels rewrote the picture (once per call), so that a watcher can tell how often
+    // the window rendered it.
+    void pixelsRewritten();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

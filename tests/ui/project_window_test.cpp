@@ -306,14 +306,19 @@ void ProjectWindowTest::saveResetOpenGivesEverythingBack() {
     // The picture is stored beside the project, by its name.
     QVERIFY(readBytes(path("all.json")).contains("\"input\": \"picture.png\""));
 
+    // Reset and open each apply everything at once and render the preview once.
+    QSignalSpy renders(control<TileView>(f, "destinationView"), &TileView::pixelsRewritten);
     trigger(f, "resetAction");
+    QCOMPARE(renders.count(), 1);
     QCOMPARE(shownControls(f), start);
     app::WindowSettings reset = f.currentSettings();
     QCOMPARE(reset.input, startSettings.input); // the picture stays
     QVERIFY(reset == startSettings);
     QVERIFY(f.document().state().settings == ConversionSettings());
 
+    renders.clear();
     openProject(path("all.json"));
+    QCOMPARE(renders.count(), 1);
     QCOMPARE(dialogs_->warnings(), QStringList());
     QCOMPARE(shownControls(f), changed);
     QVERIFY(f.currentSettings() == settings);
