@@ -2,6 +2,7 @@
 // the short keys of the window's lists in the lists' order, and the colour and size parsers.
 #pragma once
 
+#include "base/result.h"
 #include "pokuimg/core/settings.h"
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace poku::app {
 
@@ -38,5 +40,13 @@ template <size_t N> int keyIndex(const std::array<const char*, N>& keys, const s
 std::optional<uint32_t> parseRgbText(const std::string& text);
 // "AxB" with two whole numbers from 1 to 65535.
 std::optional<std::pair<int, int>> parseSizePair(const std::string& text);
+
+// One char code and the tile it is drawn with.
+struct FontPair {
+    int32_t code, tile;
+};
+// --font's "CODE:TILE,..." (codes 0 to 255 and tiles from 0, each decimal, $HH or 0xHH), in their
+// order; an empty text is an empty table. A bad pair is refused with --font's message naming it.
+Result<std::vector<FontPair>> parseFontPairs(const std::string& text);
 
 } // namespace poku::app

@@ -254,21 +254,11 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
         return flag(v, s_.rle);
     } else if (key == "font") {
         if (auto why = string()) return why;
+        const Result<std::vector<FontPair>> pairs = parseFontPairs(t);
+        if (!pairs) return pairs.message;
         CharTable table = emptyCharTable();
-        if (!t.empty()) {
-            for (const std::string& part : cmdline::splitCommas(t)) {
-                const auto colon = part.find(':');
-                const auto code = colon == std::string::npos
-                                      ? std::nullopt
-                                      : parseVamInteger(part.substr(0, colon));
-                const auto tile = colon == std::string::npos
-                                      ? std::nullopt
-                                      : parseVamInteger(part.substr(colon + 1));
-                if (!code || !tile || *code < 0 || *code > 255 || *tile < 0)
-                    return "--font needs CODE:TILE pairs with codes 0 to 255, not '" + part + "'";
-                table[static_cast<size_t>(*code)] = *tile;
-            }
-        }
+        for (const FontPair& pair : *pairs)
+            table[static_cast<size_t>(pair.code)] = pair.tile;
         fontTable = table;
     } else if (key == "anim") {
         if (auto why = string()) return why;

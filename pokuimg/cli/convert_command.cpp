@@ -135,25 +135,9 @@ cmdline::FlagGroup ConvertCommand::exportFlags() {
             Flag::value("--font", "CODE:TILE,...",
                         "char codes 0 to 255 (decimal, $HH or 0xHH) and their tiles",
                         [this](const std::string& v) -> cmdline::Taken {
-                            std::vector<FontEntry> entries;
-                            if (!v.empty()) {
-                                for (const std::string& part : cmdline::splitCommas(v)) {
-                                    const auto colon = part.find(':');
-                                    const auto code = colon == std::string::npos
-                                                          ? std::nullopt
-                                                          : parseVamInteger(part.substr(0, colon));
-                                    const auto tile = colon == std::string::npos
-                                                          ? std::nullopt
-                                                          : parseVamInteger(part.substr(colon + 1));
-                                    if (!code || !tile || *code < 0 || *code > 255 || *tile < 0)
-                                        return cmdline::UsageError{
-                                            "--font needs CODE:TILE pairs with codes 0 to 255, "
-                                            "not '" +
-                                            part + "'"};
-                                    entries.push_back({*code, *tile});
-                                }
-                            }
-                            font_ = std::move(entries);
+                            Result<std::vector<app::FontPair>> pairs = app::parseFontPairs(v);
+                            if (!pairs) return cmdline::UsageError{pairs.message};
+                            font_ = std::move(*pairs);
                             return kTaken;
                         }),
             Flag::text("--anim", "PROGRAM.txt", "VAM program compiled against the tile grid",
@@ -252,9 +236,9 @@ int ConvertCommand::exportPicture(size_t index, std::ostream& err, ExportFileSto
     err << (several ? withPicture(loadMessages.str(), input) : loadMessages.str());
     if (!loaded) return kRefused;
     // A font drawn in place of INPUT links its char assignment as --font would.
-    std::optional<std::vector<FontEntry>> font = font_;
+    std::optional<std::vector<app::FontPair>> font = font_;
     if (extras.fontCodes) {
-        std::vector<FontEntry> entries;
+        std::vector<app::FontPair> entries;
         for (size_t tile = 0; tile < extras.fontCodes->size(); ++tile)
             entries.push_back({(*extras.fontCodes)[tile], static_cast<int32_t>(tile)});
         font = std::move(entries);
@@ -266,7 +250,7 @@ int ConvertCommand::exportPicture(size_t index, std::ostream& err, ExportFileSto
     // The char assignment window's "OK": the table cut down to the font link data.
     if (font) {
         CharTable table = emptyCharTable();
-        for (const FontEntry& e : *font) {
+        for (const app::FontPair& e : *font) {
             if (e.tile >= tiles)
                 return usage("--font tile " + std::to_string(e.tile) + " is not in the grid of " +
                              std::to_string(tiles) + " tiles");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/command_line.h"
+#include "pokuimg/app/flag_values.h"
 #include "pokuimg/cli/settings_flags.h"
 #include "pokuimg/cli/source_flags.h"
 #include "pokuimg/core/render.h"
@@ -33,9 +34,6 @@ class ConvertCommand {
     // disk's OUTPUT); every message on `err`. Runs on several pictures at once.
     int exportPicture(size_t index, std::ostream& err, ExportFileStore* store) const;
 
-    struct FontEntry {
-        int32_t code, tile;
-    };
     SettingsFlags settings_;
     SourceFlags source_;
     ExportControls controls_;
@@ -45,7 +43,7 @@ class ConvertCommand {
     std::optional<std::string> animText_;
     std::optional<std::string> output_, name_, itemName_;
     std::vector<std::string> tileNames_;
-    std::optional<std::vector<FontEntry>> font_;
+    std::optional<std::vector<app::FontPair>> font_;
     bool strict_ = false;
     bool quiet_ = false;
     // The pictures of one run share the render tables of their (usually equal) settings.
