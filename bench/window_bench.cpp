@@ -3,7 +3,8 @@
 // A step counts until the paints it asked for are done; the repaint of the whole window (every
 // control, which a step does not ask for) is shown beside it. The load is split into the click
 // (reading, decoding, the first render) and the repaint that shows the picture.
-// Run by hand: window_bench [SIDE...] (default 1024 2048 4096); prints one line per size.
+// Run by hand: window_bench [--png] [SIDE...] (default 1024 2048 4096); prints one line per size.
+// With --png the picture loaded is a PNG file instead of a bitmap.
 #include "base/picture.h"
 #include "pokuimg/ui/main_window.h"
 #include "pokuimg/ui/shell.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -108,6 +110,13 @@ bool writeBmp24(const std::string& path, const poku::Picture& picture) {
     return static_cast<bool>(out.flush());
 }
 
+bool writePng(const std::string& path, const poku::Picture& picture) {
+    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(picture.row(y), picture.width, reinterpret_cast<uint32_t*>(image.scanLine(y)));
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -119,14 +128,20 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     std::vector<int> sides;
-    for (int i = 1; i < argc; ++i)
-        sides.push_back(std::stoi(argv[i]));
+    bool png = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--png")
+            png = true;
+        else
+            sides.push_back(std::stoi(argv[i]));
+    }
     if (sides.empty()) sides = {1024, 2048, 4096};
 
     QTemporaryDir dir;
     for (int side : sides) {
-        const std::string path = dir.filePath(QString("plasma%1.bmp").arg(side)).toStdString();
-        if (!writeBmp24(path, plasma(side))) {
+        const std::string path =
+            dir.filePath(QString("plasma%1.%2").arg(side).arg(png ? "png" : "bmp")).toStdString();
+        if (!(png ? writePng(path, plasma(side)) : writeBmp24(path, plasma(side)))) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
             return 1;
         }

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 
 #include <algorithm>
@@ -94,9 +95,20 @@ Result<FrameSheet> readSheet(OpenReader& open);
 } // namespace
 
 int animationFrameCount(const std::string& path) {
-    OpenReader open;
-    if (!openReader(path, open) || !open.reader->supportsAnimation()) return 1;
-    const int count = open.reader->imageCount();
+    // Read from the file itself, not a copy of it: a reader without animation answers from the
+    // file's first bytes, so a large still picture is not read whole only to count one frame.
+    QFile file(QString::fromStdString(path));
+    if (file.size() <= 0 || static_cast<uint64_t>(file.size()) > kMaxPictureFileBytes ||
+        !file.open(QIODevice::ReadOnly))
+        return 1;
+    QImageReader::setAllocationLimit(kQtAllocationLimitMiB);
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (format.isEmpty() || format == "ico" || format == "cur" || format == "icns" ||
+        !reader.supportsAnimation())
+        return 1;
+    const int count = reader.imageCount();
     return count > 1 ? count : 1;
 }
 
