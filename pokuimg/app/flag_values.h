@@ -41,6 +41,13 @@ std::optional<uint32_t> parseRgbText(const std::string& text);
 // "AxB" with two whole numbers from 1 to 65535.
 std::optional<std::pair<int, int>> parseSizePair(const std::string& text);
 
+// The values of --colors, --dither, --palette and --format (a key above or the list's item text;
+// the palette's virtual, real or user:RRGGBB,...), refused with the flag's message.
+Result<ColorModeItem> parseColorModeValue(const std::string& text);
+Result<Dithering> parseDitheringValue(const std::string& text);
+Result<CfxPalette> parsePaletteValue(const std::string& text);
+Result<OutputFormat> parseOutputFormatValue(const std::string& text);
+
 // One char code and the tile it is drawn with.
 struct FontPair {
     int32_t code, tile;

@@ -120,14 +120,8 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
     };
     if (key == "colors") {
         if (auto why = string()) return why;
-        std::optional<ColorModeItem> item = colorModeFromText(t);
-        if (!item) item = colorModeItemAt(keyIndex(kColorKeys, t));
-        if (!item)
-            return mustBe("--colors",
-                          "a colour-mode item or one of rgb rgb-cfx grey-cfx bw grey 4 5 7 8 9 11 "
-                          "13 user",
-                          t)
-                .text;
+        const Result<ColorModeItem> item = parseColorModeValue(t);
+        if (!item) return item.message;
         cs.colorMode = item->mode;
         if (item->mode == ColorMode::Emulated) cs.scheme = item->scheme;
         // A CFX mode preselects its palette; "palette" replaces it.
@@ -135,10 +129,8 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
         if (item->mode == ColorMode::GreyCfx) cs.cfxPalette = kRealCfxPalette;
     } else if (key == "dither") {
         if (auto why = numberText()) return why;
-        const int index = keyIndex(kDitherSteps, t);
-        const std::optional<Dithering> d =
-            index >= 0 ? std::optional(static_cast<Dithering>(index)) : ditheringFromText(t);
-        if (!d) return mustBe("--dither", "0, 1, 3, 7, 15 or a dithering item", t).text;
+        const Result<Dithering> d = parseDitheringValue(t);
+        if (!d) return d.message;
         cs.dithering = *d;
     } else if (key == "tiles" || key == "tile-size") {
         if (auto why = string()) return why;
@@ -185,24 +177,9 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
         cs.filters.*r.field = static_cast<int32_t>(*n);
     } else if (key == "palette") {
         if (auto why = string()) return why;
-        CfxPalette palette;
-        if (t == "virtual") {
-            palette = kVirtualCfxPalette;
-        } else if (t == "real") {
-            palette = kRealCfxPalette;
-        } else if (t.rfind("user:", 0) == 0) {
-            const std::vector<std::string> colours = cmdline::splitCommas(t.substr(5));
-            if (colours.size() != 4)
-                return mustBe("--palette", "user: and four RRGGBB colours", t).text;
-            for (size_t k = 0; k < 4; ++k) {
-                const auto c = parseRgbText(colours[k]);
-                if (!c) return mustBe("--palette", "user: and four RRGGBB colours", t).text;
-                palette[k] = *c;
-            }
-        } else {
-            return mustBe("--palette", "virtual, real or user:RRGGBB,RRGGBB,RRGGBB,RRGGBB", t).text;
-        }
-        this->palette = palette;
+        const Result<CfxPalette> palette = parsePaletteValue(t);
+        if (!palette) return palette.message;
+        this->palette = *palette;
     } else if (key == "gamma") {
         if (auto why = string()) return why;
         const int p = keyIndex(kGammaPresets, t);
@@ -242,10 +219,9 @@ std::optional<std::string> Reader::read(const std::string& key, const json::Valu
         return flag(v, s_.frames);
     } else if (key == kOutputFormatKey) {
         if (auto why = string()) return why;
-        std::optional<OutputFormat> format = outputFormatFromText(t);
-        if (const int k = keyIndex(kFormatKeys, t); k >= 0) format = static_cast<OutputFormat>(k);
-        if (!format) return mustBe("--format", "img, pas, c, asm, cat-mlc or cat-picture", t).text;
-        s_.outputFormat = format;
+        const Result<OutputFormat> format = parseOutputFormatValue(t);
+        if (!format) return format.message;
+        s_.outputFormat = *format;
     } else if (key == "header") {
         return flag(v, s_.writeHeader);
     } else if (key == "append") {
@@ -366,8 +342,7 @@ Result<WindowSettings> settingsOfProject(const Project& project, const std::stri
     Reader reader(s, projectPath);
     for (const auto& [key, value] : project.flags) {
         bool used = false;
-        if (const auto why = reader.read(key, value, used))
-            return R::failure(std::string(kInvalidProject) + " " + key + ": " + *why);
+        if (const auto why = reader.read(key, value, used)) return R::failure(invalid(key, *why));
         if (!used && ignored) ignored->push_back(key);
     }
     if (reader.palette) s.settings.cfxPalette = *reader.palette;
@@ -375,7 +350,7 @@ Result<WindowSettings> settingsOfProject(const Project& project, const std::stri
         s.linkFont = true;
         s.fontTable = *reader.fontTable;
         if (const Result<FontLink> link = fontLinkOfCharTable(s.fontTable); !link)
-            return R::failure(std::string(kInvalidProject) + " font: " + link.message);
+            return R::failure(invalid("font", link.message));
     }
     if (project.input) s.input = resolvedInputPath(projectPath, *project.input);
 
@@ -392,7 +367,7 @@ Result<WindowSettings> settingsOfProject(const Project& project, const std::stri
     if (reader.preset) applyGammaPreset(gamma, *reader.preset);
     if (!reader.gammaFile.empty()) {
         if (const Status loaded = loadGmc(reader.gammaFile, gamma); !loaded)
-            return R::failure(std::string(kInvalidProject) + " gamma: " + loaded.message);
+            return R::failure(invalid("gamma", loaded.message));
     }
     if (reader.calcDirection && (gamma.curveDirection == 0) != *reader.calcDirection)
         swapGammaDirection(gamma);
@@ -405,7 +380,7 @@ Result<WindowSettings> settingsOfProject(const Project& project, const std::stri
     if (project.sequence) s.sequence = *project.sequence;
     if (!reader.sequenceFile.empty()) {
         Result<CmuContent> cmu = readCmu(reader.sequenceFile);
-        if (!cmu) return R::failure(std::string(kInvalidProject) + " sequence: " + cmu.message);
+        if (!cmu) return R::failure(invalid("sequence", cmu.message));
         s.sequence.lines = cmu->lines;
         s.sequence.mode = cmu->mode;
     } else if (reader.sequenceLines) {
@@ -421,7 +396,7 @@ Result<WindowSettings> settingsOfProject(const Project& project, const std::stri
     }
     if (!reader.animFile.empty()) {
         const Result<Bytes> text = readFileBounded(reader.animFile, kMaxProgramBytes);
-        if (!text) return R::failure(std::string(kInvalidProject) + " anim: " + text.message);
+        if (!text) return R::failure(invalid("anim", text.message));
         s.linkAnim = true;
         s.animProgram = std::string(text->begin(), text->end());
     }

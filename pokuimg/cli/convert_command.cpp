@@ -29,9 +29,6 @@ namespace {
 
 constexpr uint64_t kMaxProgramBytes = 16u << 20;
 
-// The --format keys, as project files store them.
-using app::kFormatKeys;
-
 // The export's questions answered from the flags. Warnings go to `err` (each line after
 // `warningPrefix`; none with --quiet), a refusal is kept for the caller to print.
 class FlagPrompts : public ExportPrompts {
@@ -113,13 +110,9 @@ cmdline::FlagGroup ConvertCommand::exportFlags() {
             Flag::value("--format", "img|pas|c|asm|cat-mlc|cat-picture",
                         "or the output list's item text (default img)",
                         [this](const std::string& v) -> cmdline::Taken {
-                            std::optional<OutputFormat> format = outputFormatFromText(v);
-                            for (size_t k = 0; k < kFormatKeys.size(); ++k)
-                                if (v == kFormatKeys[k]) format = static_cast<OutputFormat>(k);
-                            if (!format)
-                                return cmdline::mustBe(
-                                    "--format", "img, pas, c, asm, cat-mlc or cat-picture", v);
-                            controls_.outputFormat = format;
+                            const Result<OutputFormat> format = app::parseOutputFormatValue(v);
+                            if (!format) return cmdline::UsageError{format.message};
+                            controls_.outputFormat = *format;
                             return kTaken;
                         })
                 .gap(3),

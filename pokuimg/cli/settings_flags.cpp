@@ -18,19 +18,11 @@ namespace {
 
 using app::ConversionDocument;
 // The value texts are those project files store.
-using app::kColorKeys;
-using app::kDitherSteps;
 using app::kGammaPresets;
 
 // The filters' flags, in the order of the filters.
 constexpr std::array<const char*, kFilterCount> kFilterFlags = {
     "--brightness", "--contrast", "--contrast-mid", "--red", "--green", "--blue"};
-
-int indexOf(const auto& keys, const std::string& text) {
-    for (size_t i = 0; i < std::size(keys); ++i)
-        if (text == keys[i]) return static_cast<int>(i);
-    return -1;
-}
 
 // The colour-mode list's choice, with the palette a CFX mode preselects.
 Status chooseColorMode(ConversionDocument& doc, ColorModeItem item) {
@@ -80,26 +72,17 @@ cmdline::FlagGroup SettingsFlags::flags() {
                         "colour mode (default \"7 Colors 3/3\"): the list's item text or\n"
                         "rgb rgb-cfx grey-cfx bw grey 4 5 7 8 9 11 13 user",
                         [this](const std::string& v) -> cmdline::Taken {
-                            std::optional<ColorModeItem> item = colorModeFromText(v);
-                            if (!item) item = colorModeItemAt(indexOf(kColorKeys, v));
-                            if (!item)
-                                return mustBe("--colors",
-                                              "a colour-mode item or one of rgb rgb-cfx "
-                                              "grey-cfx bw grey 4 5 7 8 9 11 13 user",
-                                              v);
+                            const Result<ColorModeItem> item = app::parseColorModeValue(v);
+                            if (!item) return cmdline::UsageError{item.message};
                             return then(kColorMode, [item = *item](ConversionDocument& doc) {
                                 return chooseColorMode(doc, item);
                             });
                         }),
             Flag::value("--dither", "N", "0, 1, 3, 7 or 15 steps, or the item text (default 1)",
                         [this](const std::string& v) -> cmdline::Taken {
-                            const int index = indexOf(kDitherSteps, v);
-                            const std::optional<Dithering> d =
-                                index >= 0 ? std::optional(static_cast<Dithering>(index))
-                                           : ditheringFromText(v);
-                            if (!d)
-                                return mustBe("--dither", "0, 1, 3, 7, 15 or a dithering item", v);
-                            return then(kDithering, [d](ConversionDocument& doc) {
+                            const Result<Dithering> parsed = app::parseDitheringValue(v);
+                            if (!parsed) return cmdline::UsageError{parsed.message};
+                            return then(kDithering, [d = *parsed](ConversionDocument& doc) {
                                 doc.setDithering(d);
                                 return Status::success();
                             });
@@ -180,7 +163,7 @@ cmdline::FlagGroup SettingsFlags::flags() {
                         "gamma curve: linear root square half-cos half-sin cos sin\n"
                         "trigger flat, or a curve saved by the gamma window",
                         [this](const std::string& v) -> cmdline::Taken {
-                            const int preset = indexOf(kGammaPresets, v);
+                            const int preset = app::keyIndex(kGammaPresets, v);
                             gammaPreset_.reset();
                             gammaFile_.clear();
                             gammaTable_.reset();
@@ -297,26 +280,9 @@ cmdline::Taken SettingsFlags::setGrid(bool counts, const char* flag, const char*
 }
 
 cmdline::Taken SettingsFlags::setPalette(const std::string& value) {
-    const auto bad = [&](const char* expected) {
-        return cmdline::mustBe("--palette", expected, value);
-    };
-    CfxPalette palette;
-    if (value == "virtual") {
-        palette = kVirtualCfxPalette;
-    } else if (value == "real") {
-        palette = kRealCfxPalette;
-    } else if (value.rfind("user:", 0) == 0) {
-        const std::vector<std::string> colours = cmdline::splitCommas(value.substr(5));
-        if (colours.size() != 4) return bad("user: and four RRGGBB colours");
-        for (size_t k = 0; k < 4; ++k) {
-            const auto c = app::parseRgbText(colours[k]);
-            if (!c) return bad("user: and four RRGGBB colours");
-            palette[k] = *c;
-        }
-    } else {
-        return bad("virtual, real or user:RRGGBB,RRGGBB,RRGGBB,RRGGBB");
-    }
-    return then(kPalette, [palette](ConversionDocument& doc) {
+    const Result<CfxPalette> parsed = app::parsePaletteValue(value);
+    if (!parsed) return cmdline::UsageError{parsed.message};
+    return then(kPalette, [palette = *parsed](ConversionDocument& doc) {
         doc.setCfxPalette(palette);
         return Status::success();
     });
