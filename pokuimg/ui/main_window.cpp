@@ -880,19 +880,20 @@ void MainWindow::copyDestination() {
     io::storeClipboardPicture(destinationView_->picture());
 }
 
+bool MainWindow::confirmSaveName(QString& name, const char* caption, const char* extension) {
+    if (QFileInfo(name).suffix().isEmpty())
+        name += (name.endsWith('.') ? "" : ".") + QString(extension);
+    const QFileInfo target(name);
+    return !(target.exists() || target.isSymLink()) ||
+           dialogs_.ask(
+               this, caption,
+               QString("%1 already exists.\nDo you want to replace it?").arg(target.fileName()));
+}
+
 void MainWindow::storeDestination() {
     if (!destinationView_->hasPicture()) return;
     QString name = dialogs_.savePicture(this, "Store Dst", kBitmapFilter);
-    if (name.isEmpty()) return;
-    // A name without an extension is a bitmap's; an existing file is replaced only when the
-    // user says so.
-    if (QFileInfo(name).suffix().isEmpty()) name += name.endsWith('.') ? "bmp" : ".bmp";
-    const QFileInfo target(name);
-    if ((target.exists() || target.isSymLink()) &&
-        !dialogs_.ask(
-            this, "Store Dst",
-            QString("%1 already exists.\nDo you want to replace it?").arg(target.fileName())))
-        return;
+    if (name.isEmpty() || !confirmSaveName(name, "Store Dst", "bmp")) return;
     const Status st = io::saveBmpFile(localPath(name), destinationView_->picture());
     if (!st) warn(QString::fromStdString(st.message));
 }

@@ -111,6 +111,9 @@ class MainWindow : public QWidget {
 
     template <class F> void guarded(F&& f);
     void warn(const QString& text);
+    // A save dialog's answer made final: `extension` added to a name without one; false when it
+    // names an existing file that the user does not want replaced.
+    bool confirmSaveName(QString& name, const char* caption, const char* extension);
 
     // Commands.
     void loadSource();

@@ -16,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -62,14 +61,7 @@ app::WindowSettings MainWindow::currentSettings() const {
 
 void MainWindow::saveProjectFile() {
     QString name = dialogs_.saveFile(this, "Save project", kProjectFilter);
-    if (name.isEmpty()) return;
-    if (QFileInfo(name).suffix().isEmpty()) name += name.endsWith('.') ? "json" : ".json";
-    const QFileInfo target(name);
-    if ((target.exists() || target.isSymLink()) &&
-        !dialogs_.ask(
-            this, "Save project",
-            QString("%1 already exists.\nDo you want to replace it?").arg(target.fileName())))
-        return;
+    if (name.isEmpty() || !confirmSaveName(name, "Save project", "json")) return;
     const std::string path = localPath(name);
     const Status saved = app::saveProject(path, app::projectOf(currentSettings(), path));
     if (!saved) warn(QString::fromStdString(saved.message));
@@ -113,7 +105,7 @@ bool MainWindow::openProject(const QString& path) {
                 settings->animProgram = program;
                 picture = std::move(sheet->sheet);
             }
-        } else if (Result<Picture> loaded = io::loadPictureFile(input);
+        } else if (Result<Picture> loaded = io::loadPictureFile(input, io::PageSize::Small);
                    loaded && TileView::canShow(*loaded)) {
             picture = std::move(*loaded);
         }
