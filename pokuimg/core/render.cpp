@@ -137,8 +137,7 @@ namespace {
 
 // Everything one render needs besides the pictures.
 struct Plan {
-    std::shared_ptr<const RenderTables> shared;
-    const RenderTables* t = nullptr; // shared.get()
+    std::shared_ptr<const RenderTables> tables;
     int tw = 0, th = 0, cols = 0, rows = 0;
 
     // Colour-layer masks (by parity of b + c) of every colour index.
@@ -382,7 +381,7 @@ template <bool Mlc> int storageColumn(int lastColumn, int x) {
 template <bool Build, bool Mlc>
 [[gnu::noinline]] void levelLine(const Plan& p, const uint32_t* src, uint32_t* dst, int y,
                                  unsigned parity, LineOut out) {
-    const RenderTables& t = *p.t;
+    const RenderTables& t = *p.tables;
     const int tw = p.tw;
     const bool bgOn = t.bgOn, wide = p.layers > 8;
     const uint32_t bkScan = t.bkScan, bkPreview = t.bkPreview;
@@ -472,7 +471,7 @@ unsigned nearestMix(const RenderTables& p, uint32_t px) {
 template <bool Build, bool Mlc>
 [[gnu::noinline]] void mixLine(const Plan& p, const uint32_t* src, uint32_t* dst, int y,
                                LineOut out) {
-    const RenderTables& t = *p.t;
+    const RenderTables& t = *p.tables;
     const int tw = p.tw;
     const int rowpos = 2 * (y & 1);
     const bool bgOn = t.bgOn;
@@ -499,7 +498,7 @@ template <bool Build, bool Mlc>
 }
 
 [[gnu::noinline]] void rgbLine(const Plan& p, const uint32_t* src, uint32_t* dst) {
-    const RenderTables& t = *p.t;
+    const RenderTables& t = *p.tables;
     const int tw = p.tw;
     const bool bgOn = t.bgOn;
     const uint32_t bkScan = t.bkScan, bkPreview = t.bkPreview;
@@ -617,7 +616,7 @@ template <Kind K> BandFunction bandFunction(const Plan& p) {
 }
 
 BandFunction bandFunction(const Plan& p) {
-    switch (p.t->kind) {
+    switch (p.tables->kind) {
     case Kind::Rgb:
         return renderBand<Kind::Rgb, false, false>; // nothing to store
     case Kind::Level:
@@ -718,8 +717,7 @@ Status preparePlan(Plan& p, const ConversionSettings& s, const EmulationModes& m
         p.image = bytes.data();
     }
 
-    p.shared = cache ? cache->tablesFor(s, modes, gamma) : buildTables(s, modes, gamma);
-    p.t = p.shared.get();
+    p.tables = cache ? cache->tablesFor(s, modes, gamma) : buildTables(s, modes, gamma);
     if (image) {
         p.layers = image->geometry.layers;
         p.flagLayer = !emulated(s) || s.background;
@@ -878,8 +876,8 @@ int BandRender::gridColumns() const {
 }
 
 std::vector<uint32_t> BandRender::previewColours() const {
-    if (!prepared_ || prepared_->plan.t->kind == Kind::Rgb) return {};
-    const RenderTables& t = *prepared_->plan.t;
+    if (!prepared_ || prepared_->plan.tables->kind == Kind::Rgb) return {};
+    const RenderTables& t = *prepared_->plan.tables;
     std::vector<uint32_t> colours(t.preview.begin(), t.preview.end());
     if (t.bgOn) colours.push_back(t.bkPreview);
     std::sort(colours.begin(), colours.end());
